@@ -1,0 +1,48 @@
+// The command bridge's registry: name -> argument decoder -> body.
+// Both transports (desktop web view, browser-mode HTTP) dispatch through one table,
+// so a command behaves the same everywhere.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+namespace volmar {
+
+using Json = nlohmann::ordered_json;
+
+// What a command answers: a JSON value or exactly one human-readable message.
+struct Outcome {
+  bool ok = false;
+  Json value;
+  std::string error;
+
+  static Outcome success(Json v) { return {true, std::move(v), {}}; }
+  static Outcome failure(std::string message) { return {false, nullptr, std::move(message)}; }
+};
+
+// A call whose arguments were decoded; running it executes the body (on a worker).
+using PreparedCall = std::function<Outcome()>;
+
+class CommandTable {
+ public:
+  // Registers `name` once. `decode` reads the argument object (throwing ArgumentError
+  // for a missing or wrong-typed key) and returns the body bound to its arguments.
+  using Decoder = std::function<PreparedCall(const Json& args)>;
+  void add(const std::string& name, Decoder decode);
+
+  // Decodes before anything runs: an unknown name or a bad argument answers the
+  // bridge's own message; otherwise the prepared body.
+  std::variant<PreparedCall, std::string> prepare(const std::string& name, const Json& args) const;
+
+  // prepare + run on the calling thread.
+  Outcome call(const std::string& name, const Json& args) const;
+
+ private:
+  std::map<std::string, Decoder, std::less<>> decoders_;
+};
+
+}  // namespace volmar

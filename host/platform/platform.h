@@ -1,0 +1,60 @@
+// Operating-system services the host core needs, behind a narrow interface so the
+// storage and build commands compile and run in tests with no display.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace volmar {
+
+struct ProcessOutput {
+  int exit_code = -1;
+  std::string stdout_text;  // raw bytes as captured
+  std::string stderr_text;
+};
+
+// Failure to start a program or to find a path; `message` is the OS's own text.
+struct StartError {
+  std::string message;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Path of the running executable; nullopt when it cannot be determined.
+  virtual std::optional<std::filesystem::path> executable_path() const = 0;
+  virtual std::filesystem::path temp_dir() const = 0;
+
+  // Runs `program` (searched on PATH) with empty stdin, waits, captures all output.
+  // `extra_env` is added to the host's own environment.
+  virtual std::variant<ProcessOutput, StartError> run(
+      const std::string& program, const std::vector<std::string>& args,
+      const std::filesystem::path& working_dir,
+      const std::map<std::string, std::string>& extra_env) const = 0;
+
+  // Starts a program and lets it run on by itself (no wait, no zombie left behind).
+  virtual std::optional<StartError> start_detached(const std::string& program,
+                                                   const std::vector<std::string>& args,
+                                                   const std::filesystem::path& working_dir) const = 0;
+
+  // Shows a folder in the system file manager.
+  virtual std::optional<StartError> open_in_file_manager(const std::filesystem::path& path) const = 0;
+
+  // "" on Linux, ".exe" on Windows.
+  virtual std::string executable_suffix() const = 0;
+};
+
+// The native folder chooser; only the desktop shell has one.
+class FolderPicker {
+ public:
+  virtual ~FolderPicker() = default;
+  // Blocks the calling worker until the user chooses (path) or cancels (nullopt).
+  virtual std::optional<std::string> pick_folder(const std::string& title) = 0;
+};
+
+}  // namespace volmar

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Every test layer, cheapest first. CI runs exactly this.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+echo "== format"
+npx prettier --check .
+git ls-files -- 'host/*.h' 'host/*.cc' | xargs -r clang-format --dry-run --Werror
+
+echo "== typecheck"
+npx tsc --noEmit
+
+echo "== build"
+bash scripts/build.sh
+
+echo "== host tests"
+ctest --preset release
+
+echo "== front-end unit tests"
+npx vitest run
+
+echo "== page tests (chromium)"
+VOLMAR_BIN_DIR="$PWD/build/release/bin" npx vitest run --config vitest.e2e.config.ts
+
+echo "== desktop smoke (Xvfb)"
+bash scripts/desktop-smoke.sh

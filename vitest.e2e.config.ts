@@ -1,0 +1,12 @@
+import { defineConfig } from "vitest/config";
+
+// Page tests drive Debian's chromium through playwright-core against volmar-serve.
+export default defineConfig({
+  test: {
+    include: ["tests/e2e/**/*.test.ts"],
+    environment: "node",
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
+    fileParallelism: false,
+  },
+});
