@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Draws the page's images from the SVG below into assets/. Not part of the build: the PNGs are
+# committed, so only someone changing a picture needs rsvg-convert (Debian: librsvg2-bin).
+# Each picture keeps the aspect ratio of the product's artwork at a smaller pixel size.
+set -euo pipefail
+cd "$(dirname "$0")/../assets"
+
+render() { # name width height (SVG on stdin, drawn in a viewBox of the artwork's full size)
+  rsvg-convert --width "$2" --height "$3" --format png --output "$1" /dev/stdin
+}
+
+# Node body: near-black dark-blue panel, rounded corners, thin light grey rim, transparent outside.
+render NodeSmall.png 474 237 <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1897 949">
+  <defs>
+    <linearGradient id="body" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="#141a2b"/>
+      <stop offset="1" stop-color="#070a13"/>
+    </linearGradient>
+  </defs>
+  <rect x="12" y="12" width="1873" height="925" rx="96" fill="url(#body)"
+        stroke="#b9bec8" stroke-opacity="0.8" stroke-width="10"/>
+  <rect x="40" y="40" width="1817" height="869" rx="72" fill="none"
+        stroke="#ffffff" stroke-opacity="0.05" stroke-width="6"/>
+</svg>
+SVG
+cp NodeSmall.png Small.png
+
+# Workspace backdrop: dark floor with a faint glow in the middle and a fine grid.
+render QuibBack.png 948 480 <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4740 2400">
+  <defs>
+    <radialGradient id="glow" cx="0.5" cy="0.45" r="0.7">
+      <stop offset="0" stop-color="#161c2a"/>
+      <stop offset="1" stop-color="#07080c"/>
+    </radialGradient>
+    <pattern id="grid" width="200" height="200" patternUnits="userSpaceOnUse">
+      <path d="M200 0H0V200" fill="none" stroke="#ffffff" stroke-opacity="0.035" stroke-width="6"/>
+    </pattern>
+  </defs>
+  <rect width="4740" height="2400" fill="url(#glow)"/>
+  <rect width="4740" height="2400" fill="url(#grid)"/>
+</svg>
+SVG
+
+# Lateral panel: a tall dark frame with a lighter rim and an inner bevel.
+render Lateral.png 279 646 <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1673 3874">
+  <defs>
+    <linearGradient id="panel" x1="0" y1="0" x2="1" y2="1">
+      <stop offset="0" stop-color="#1b2030"/>
+      <stop offset="1" stop-color="#0b0d14"/>
+    </linearGradient>
+  </defs>
+  <rect x="24" y="24" width="1625" height="3826" rx="120" fill="url(#panel)"
+        stroke="#9aa0ab" stroke-opacity="0.7" stroke-width="24"/>
+  <rect x="110" y="110" width="1453" height="3654" rx="70" fill="#000000" fill-opacity="0.25"
+        stroke="#ffffff" stroke-opacity="0.06" stroke-width="12"/>
+</svg>
+SVG
+
+# Enlarged slate: a large dark slate inside a heavy frame.
+render HugeSlateDarker.png 770 517 <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 5775 3880">
+  <defs>
+    <linearGradient id="frame" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="#2a2f3b"/>
+      <stop offset="1" stop-color="#111319"/>
+    </linearGradient>
+  </defs>
+  <rect x="30" y="30" width="5715" height="3820" rx="220" fill="url(#frame)"
+        stroke="#8d939e" stroke-opacity="0.6" stroke-width="30"/>
+  <rect x="260" y="260" width="5255" height="3360" rx="130" fill="#080a0f"
+        stroke="#000000" stroke-opacity="0.6" stroke-width="40"/>
+</svg>
+SVG
