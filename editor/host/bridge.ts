@@ -1,0 +1,78 @@
+// The front end's one road to the host. In the desktop window the page talks to the native
+// shell through WebKit's script message handler "volmar"; in browser mode it posts to
+// volmar-serve over HTTP with the token of that launch. Either way a call resolves with the
+// command's value or rejects with an Error whose message is exactly the host's text.
+//
+// Desktop messages are JSON texts (WebKit's own value conversion scrambles key order):
+//   {"cmd": "<command>", "args": {...}}                          one of the host's commands
+//   {"dialog": "open", "options": {directory, multiple, title}}  the native folder chooser
+// and each reply is the JSON text of the value.
+
+import { promptForFolder } from "./folder-prompt";
+
+export interface FolderPickerOptions {
+  directory: boolean;
+  multiple: boolean;
+  title: string;
+}
+
+interface ReplyingHandler {
+  postMessage(message: string): Promise<unknown>;
+}
+
+declare global {
+  interface Window {
+    webkit?: { messageHandlers?: { volmar?: ReplyingHandler } };
+  }
+}
+
+const TOKEN_KEY = "volmar_bridge_token";
+
+export function invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  const shell = desktopShell();
+  return shell ? postToShell<T>(shell, { cmd: command, args }) : postToServer<T>(command, args);
+}
+
+// Asks for one folder: the native chooser on the desktop, an in-page prompt in browser mode.
+// Answers the chosen path, or null when the user cancels.
+export function pickFolder(options: FolderPickerOptions): Promise<string | null> {
+  const shell = desktopShell();
+  return shell ? postToShell(shell, { dialog: "open", options }) : promptForFolder(options.title);
+}
+
+function desktopShell(): ReplyingHandler | undefined {
+  return window.webkit?.messageHandlers?.volmar;
+}
+
+async function postToShell<T>(shell: ReplyingHandler, message: object): Promise<T> {
+  let reply: unknown;
+  try {
+    reply = await shell.postMessage(JSON.stringify(message));
+  } catch (failure) {
+    throw failure instanceof Error ? failure : new Error(String(failure));
+  }
+  return JSON.parse(String(reply)) as T;
+}
+
+async function postToServer<T>(command: string, args: Record<string, unknown>): Promise<T> {
+  const response = await fetch(`/bridge/${encodeURIComponent(command)}`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json", "X-Volmar-Token": serverToken() },
+    body: JSON.stringify(args),
+  });
+  if (!response.ok) throw new Error(`The host refused the request (HTTP ${response.status})`);
+  const answer = (await response.json()) as { ok: boolean; value?: T; error?: string };
+  if (!answer.ok) throw new Error(answer.error ?? "");
+  return answer.value as T;
+}
+
+// volmar-serve hands the token over in the address it prints (#token=...). It is kept for the
+// tab's session so reloads and later hash changes still work, and taken out of the address bar.
+export function serverToken(): string {
+  const fromHash = /(?:^#|&)token=([^&]*)/.exec(location.hash);
+  if (fromHash) {
+    sessionStorage.setItem(TOKEN_KEY, decodeURIComponent(fromHash[1]));
+    history.replaceState(history.state, "", location.pathname + location.search);
+  }
+  return sessionStorage.getItem(TOKEN_KEY) ?? "";
+}
