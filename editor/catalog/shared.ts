@@ -1,0 +1,325 @@
+import { EXEC_IN, EXEC_OUT } from "./pins";
+import type { NodeTypeList, PinDefinition } from "./types";
+
+// Operand and result pins of the logic and maths nodes.
+const A_BOOL: PinDefinition = { id: "a", name: "A", type: "data", dataType: "bool" };
+const B_BOOL: PinDefinition = { id: "b", name: "B", type: "data", dataType: "bool" };
+const A_ANY: PinDefinition = { id: "a", name: "A", type: "data", dataType: "any" };
+const B_ANY: PinDefinition = { id: "b", name: "B", type: "data", dataType: "any" };
+const A_NUMBER: PinDefinition = { id: "a", name: "A", type: "data", dataType: "number" };
+const B_NUMBER: PinDefinition = { id: "b", name: "B", type: "data", dataType: "number" };
+const RESULT_BOOL: PinDefinition = { id: "result", name: "Result", type: "data", dataType: "bool" };
+const RESULT_NUMBER: PinDefinition = { id: "result", name: "Result", type: "data", dataType: "number" };
+
+/** Node types offered in CPU and GPU tasks alike. */
+export const SHARED_NODE_TYPES: NodeTypeList = [
+  {
+    id: "read",
+    name: "Read",
+    category: "I/O",
+    inputs: [
+      EXEC_IN,
+      { id: "buffer_in", name: "Buffer", type: "data", dataType: "buffer" },
+      { id: "where_mode", name: "Full", type: "switch", dataType: "bool" },
+      { id: "where_in", name: "Where", type: "data", dataType: "mask", showWhen: "where_mode" },
+    ],
+    outputs: [EXEC_OUT, { id: "data_out", name: "Data", type: "data", dataType: "buffer" }],
+  },
+  {
+    id: "write",
+    name: "Write",
+    category: "I/O",
+    inputs: [
+      EXEC_IN,
+      { id: "buffer_in", name: "Buffer", type: "data", dataType: "buffer" },
+      { id: "data_in", name: "Data", type: "data", dataType: "buffer" },
+      { id: "where_mode", name: "Full", type: "switch", dataType: "bool" },
+      { id: "where_in", name: "Where", type: "data", dataType: "mask", showWhen: "where_mode" },
+    ],
+    outputs: [EXEC_OUT],
+  },
+  {
+    id: "variable_get",
+    name: "Get",
+    category: "Variables",
+    inputs: [],
+    outputs: [{ id: "value_out", name: "Value", type: "data", dataType: "buffer" }],
+  },
+  {
+    id: "variable_set",
+    name: "Set",
+    category: "Variables",
+    inputs: [EXEC_IN, { id: "value_in", name: "Value", type: "data", dataType: "buffer" }],
+    outputs: [EXEC_OUT, { id: "value_out", name: "Value", type: "data", dataType: "buffer" }],
+  },
+  {
+    id: "variable_set_buffer",
+    name: "Set Buffer",
+    category: "Variables",
+    indicatorColor: "#06b6d4",
+    inputs: [
+      EXEC_IN,
+      { id: "width", name: "W", type: "data", dataType: "uint", hasInput: true },
+      { id: "height", name: "H", type: "data", dataType: "uint", hasInput: true },
+      { id: "data_in", name: "Data", type: "data", dataType: "buffer" },
+    ],
+    outputs: [EXEC_OUT, { id: "buffer_out", name: "Buffer", type: "data", dataType: "buffer" }],
+  },
+  {
+    id: "subgraph_variable_get",
+    name: "Get (Local)",
+    category: "Variables",
+    inputs: [],
+    outputs: [{ id: "value_out", name: "Value", type: "data", dataType: "any" }],
+  },
+  {
+    id: "subgraph_variable_set",
+    name: "Set (Local)",
+    category: "Variables",
+    inputs: [EXEC_IN, { id: "value_in", name: "Value", type: "data", dataType: "any" }],
+    outputs: [EXEC_OUT, { id: "value_out", name: "Value", type: "data", dataType: "any" }],
+  },
+  {
+    id: "branch",
+    name: "Branch",
+    category: "Flow",
+    inputs: [EXEC_IN, { id: "condition", name: "Condition", type: "data", dataType: "bool" }],
+    outputs: [
+      { id: "true", name: "True", type: "exec" },
+      { id: "false", name: "False", type: "exec" },
+    ],
+  },
+  {
+    id: "for_loop",
+    name: "For Loop",
+    category: "Flow",
+    inputs: [
+      EXEC_IN,
+      { id: "start", name: "Start", type: "data", dataType: "int" },
+      { id: "end", name: "End", type: "data", dataType: "int" },
+    ],
+    outputs: [
+      { id: "loop_body", name: "Loop Body", type: "exec" },
+      { id: "index", name: "Index", type: "data", dataType: "int" },
+      { id: "completed", name: "Completed", type: "exec" },
+    ],
+  },
+  {
+    id: "while_loop",
+    name: "While Loop",
+    category: "Flow",
+    inputs: [EXEC_IN, { id: "condition", name: "Condition", type: "data", dataType: "bool" }],
+    outputs: [
+      { id: "loop_body", name: "Loop Body", type: "exec" },
+      { id: "completed", name: "Completed", type: "exec" },
+    ],
+  },
+  {
+    id: "sequence",
+    name: "Sequence",
+    category: "Flow",
+    inputs: [EXEC_IN],
+    outputs: [
+      { id: "then_0", name: "Then 0", type: "exec" },
+      { id: "then_1", name: "Then 1", type: "exec" },
+      { id: "then_2", name: "Then 2", type: "exec" },
+    ],
+  },
+  {
+    id: "and",
+    name: "AND",
+    category: "Logic",
+    inputs: [A_BOOL, B_BOOL],
+    outputs: [RESULT_BOOL],
+  },
+  {
+    id: "or",
+    name: "OR",
+    category: "Logic",
+    inputs: [A_BOOL, B_BOOL],
+    outputs: [RESULT_BOOL],
+  },
+  {
+    id: "not",
+    name: "NOT",
+    category: "Logic",
+    inputs: [A_BOOL],
+    outputs: [RESULT_BOOL],
+  },
+  {
+    id: "xor",
+    name: "XOR",
+    category: "Logic",
+    inputs: [A_BOOL, B_BOOL],
+    outputs: [RESULT_BOOL],
+  },
+  {
+    id: "equal",
+    name: "Equal (==)",
+    category: "Logic",
+    inputs: [A_ANY, B_ANY],
+    outputs: [RESULT_BOOL],
+  },
+  {
+    id: "not_equal",
+    name: "Not Equal (!=)",
+    category: "Logic",
+    inputs: [A_ANY, B_ANY],
+    outputs: [RESULT_BOOL],
+  },
+  {
+    id: "less_than",
+    name: "Less Than (<)",
+    category: "Logic",
+    inputs: [A_NUMBER, B_NUMBER],
+    outputs: [RESULT_BOOL],
+  },
+  {
+    id: "greater_than",
+    name: "Greater Than (>)",
+    category: "Logic",
+    inputs: [A_NUMBER, B_NUMBER],
+    outputs: [RESULT_BOOL],
+  },
+  {
+    id: "less_equal",
+    name: "Less or Equal (<=)",
+    category: "Logic",
+    inputs: [A_NUMBER, B_NUMBER],
+    outputs: [RESULT_BOOL],
+  },
+  {
+    id: "greater_equal",
+    name: "Greater or Equal (>=)",
+    category: "Logic",
+    inputs: [A_NUMBER, B_NUMBER],
+    outputs: [RESULT_BOOL],
+  },
+  {
+    id: "add",
+    name: "Add (+)",
+    category: "Math",
+    inputs: [A_NUMBER, B_NUMBER],
+    outputs: [RESULT_NUMBER],
+  },
+  {
+    id: "subtract",
+    name: "Subtract (-)",
+    category: "Math",
+    inputs: [A_NUMBER, B_NUMBER],
+    outputs: [RESULT_NUMBER],
+  },
+  {
+    id: "multiply",
+    name: "Multiply (*)",
+    category: "Math",
+    inputs: [A_NUMBER, B_NUMBER],
+    outputs: [RESULT_NUMBER],
+  },
+  {
+    id: "divide",
+    name: "Divide (/)",
+    category: "Math",
+    inputs: [A_NUMBER, B_NUMBER],
+    outputs: [RESULT_NUMBER],
+  },
+  {
+    id: "modulo",
+    name: "Modulo (%)",
+    category: "Math",
+    inputs: [
+      { id: "a", name: "A", type: "data", dataType: "int" },
+      { id: "b", name: "B", type: "data", dataType: "int" },
+    ],
+    outputs: [{ id: "result", name: "Result", type: "data", dataType: "int" }],
+  },
+  {
+    id: "negate",
+    name: "Negate (-)",
+    category: "Math",
+    inputs: [A_NUMBER],
+    outputs: [RESULT_NUMBER],
+  },
+  {
+    id: "abs",
+    name: "Absolute",
+    category: "Math",
+    inputs: [A_NUMBER],
+    outputs: [RESULT_NUMBER],
+  },
+  {
+    id: "min",
+    name: "Min",
+    category: "Math",
+    inputs: [A_NUMBER, B_NUMBER],
+    outputs: [RESULT_NUMBER],
+  },
+  {
+    id: "max",
+    name: "Max",
+    category: "Math",
+    inputs: [A_NUMBER, B_NUMBER],
+    outputs: [RESULT_NUMBER],
+  },
+  {
+    id: "clamp",
+    name: "Clamp",
+    category: "Math",
+    inputs: [
+      { id: "value", name: "Value", type: "data", dataType: "number" },
+      { id: "min", name: "Min", type: "data", dataType: "number" },
+      { id: "max", name: "Max", type: "data", dataType: "number" },
+    ],
+    outputs: [RESULT_NUMBER],
+  },
+  {
+    id: "subgraph",
+    name: "SubGraph",
+    category: "SubGraph",
+    indicatorColor: "#8b5cf6",
+    inputs: [EXEC_IN],
+    outputs: [EXEC_OUT],
+  },
+  {
+    id: "subgraph_entry",
+    name: "Entry",
+    category: "SubGraph",
+    indicatorColor: "#22c55e",
+    inputs: [],
+    outputs: [EXEC_OUT],
+  },
+  {
+    id: "subgraph_result",
+    name: "Result",
+    category: "SubGraph",
+    indicatorColor: "#ef4444",
+    inputs: [EXEC_IN],
+    outputs: [],
+  },
+  {
+    id: "build_triangle",
+    name: "Build Triangle",
+    category: "Geometry",
+    inputs: [
+      EXEC_IN,
+      { id: "v0", name: "V0", type: "data", dataType: "vec3" },
+      { id: "v1", name: "V1", type: "data", dataType: "vec3" },
+      { id: "v2", name: "V2", type: "data", dataType: "vec3" },
+    ],
+    outputs: [EXEC_OUT, { id: "triangle", name: "Triangle", type: "data", dataType: "triangle" }],
+  },
+  {
+    id: "build_aabb",
+    name: "Build AABB",
+    category: "Geometry",
+    inputs: [EXEC_IN, { id: "triangle", name: "Triangle", type: "data", dataType: "triangle" }],
+    outputs: [EXEC_OUT, { id: "aabb", name: "AABB", type: "data", dataType: "aabb" }],
+  },
+  {
+    id: "build_bvh",
+    name: "Build BVH",
+    category: "Geometry",
+    inputs: [EXEC_IN, { id: "aabbs", name: "AABBs", type: "data", dataType: "buffer" }],
+    outputs: [EXEC_OUT, { id: "bvh", name: "BVH", type: "data", dataType: "bvh" }],
+  },
+];
