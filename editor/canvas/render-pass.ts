@@ -1,0 +1,153 @@
+// One complete render pass: wires, the pending wire, nodes, the selection rectangle. Work is
+// linear in nodes + connections: the frame indexes nodes and connected pins once per pass, and
+// anything wholly outside the canvas is skipped (drawing it would change no pixel).
+
+import { wireColor } from "./colors";
+import {
+  rectsOverlap,
+  screenPoint,
+  screenToWorld,
+  type ScreenPoint,
+  type ViewTransform,
+  type WorldPoint,
+  type WorldRect,
+} from "./coords";
+import { drawNode, type Hover } from "./draw-node";
+import type { GraphFrame, LaidOutNode } from "./graph-frame";
+import { pinAnchor, type MeasureLabel } from "./layout";
+import { wireCurve, type WireCurve } from "./wire";
+
+/** A connection gesture under way: from a pin to the pointer. */
+export interface PendingWire {
+  readonly nodeId: string;
+  readonly pinId: string;
+  readonly isOutput: boolean;
+  readonly isExec: boolean;
+  readonly end: ScreenPoint;
+}
+
+export interface SelectionBox {
+  readonly from: ScreenPoint;
+  readonly to: ScreenPoint;
+}
+
+export interface RenderState {
+  readonly view: ViewTransform;
+  readonly hover: Hover | null;
+  readonly selectedNodeIds: ReadonlySet<string>;
+  readonly pendingWire: PendingWire | null;
+  readonly selectionBox: SelectionBox | null;
+}
+
+export interface Surface {
+  readonly ctx: CanvasRenderingContext2D;
+  /** Layout size of the canvas. */
+  readonly width: number;
+  readonly height: number;
+  readonly pixelRatio: number;
+  readonly image: HTMLImageElement | null;
+  readonly measure: MeasureLabel;
+}
+
+export function renderPass(surface: Surface, frame: GraphFrame, state: RenderState): void {
+  const { ctx, pixelRatio: ratio } = surface;
+  const { zoom, panX, panY } = state.view;
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  ctx.clearRect(0, 0, surface.width, surface.height);
+
+  const topLeft = screenToWorld(state.view, screenPoint(0, 0));
+  const visible: WorldRect = {
+    left: topLeft.x,
+    top: topLeft.y,
+    width: surface.width / zoom,
+    height: surface.height / zoom,
+  };
+  ctx.setTransform(ratio * zoom, 0, 0, ratio * zoom, ratio * panX, ratio * panY);
+
+  for (const connection of frame.connections()) {
+    const from = frame.nodeById(connection.fromNodeId);
+    const to = frame.nodeById(connection.toNodeId);
+    const source = from && frame.layOut(from);
+    const target = to && frame.layOut(to);
+    if (!source || !target) continue;
+    const start = anchorOf(frame, source, connection.fromPinId, true);
+    const end = anchorOf(frame, target, connection.toPinId, false);
+    const startPin = source.node.outputs.find((pin) => pin.id === connection.fromPinId);
+    if (!start || !end || !startPin) continue;
+    drawWire(ctx, wireCurve(start, end), startPin.type === "exec", visible);
+  }
+
+  const pending = state.pendingWire;
+  const pendingRecord = pending && frame.nodeById(pending.nodeId);
+  const pendingNode = pendingRecord && frame.layOut(pendingRecord);
+  if (pending && pendingNode) {
+    const start = anchorOf(frame, pendingNode, pending.pinId, pending.isOutput);
+    if (start) drawWire(ctx, wireCurve(start, screenToWorld(state.view, pending.end)), pending.isExec, null);
+  }
+
+  for (const record of frame.nodes) {
+    const laid = frame.layOut(record);
+    if (!laid || !rectsOverlap(laid.layout.rect, visible)) continue;
+    drawNode(ctx, laid.node, laid.layout, {
+      config: frame.config,
+      zoom,
+      image: surface.image,
+      measure: surface.measure,
+      selected: state.selectedNodeIds.has(record.id),
+      hover: state.hover?.nodeId === record.id ? state.hover : null,
+    });
+  }
+
+  if (state.selectionBox) {
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    drawSelectionBox(ctx, state.selectionBox);
+  }
+}
+
+function anchorOf(frame: GraphFrame, laid: LaidOutNode, pinId: string, isOutput: boolean): WorldPoint | null {
+  const pins = isOutput ? laid.node.outputs : laid.node.inputs;
+  return pinAnchor(laid.layout, pins, pinId, isOutput, frame.config);
+}
+
+/** Stroked with a gradient that fades to 30 % towards the end; culled when off the canvas. */
+function drawWire(
+  ctx: CanvasRenderingContext2D,
+  curve: WireCurve,
+  isExec: boolean,
+  visible: WorldRect | null,
+): void {
+  const { start, control1, control2, end } = curve;
+  if (visible && !rectsOverlap(curveBounds(curve), visible)) return;
+  const color = wireColor(isExec);
+  const gradient = ctx.createLinearGradient(start.x, start.y, end.x, end.y);
+  gradient.addColorStop(0, color);
+  gradient.addColorStop(0.4, color);
+  gradient.addColorStop(1, color + "4d");
+  ctx.beginPath();
+  ctx.moveTo(start.x, start.y);
+  ctx.bezierCurveTo(control1.x, control1.y, control2.x, control2.y, end.x, end.y);
+  ctx.strokeStyle = gradient;
+  ctx.lineWidth = 2;
+  ctx.stroke();
+}
+
+/** The curve lies inside the hull of its control points; the line width is added around it. */
+function curveBounds({ start, control1, control2, end }: WireCurve): WorldRect {
+  const left = Math.min(start.x, control1.x, control2.x, end.x) - 1;
+  const top = Math.min(start.y, end.y) - 1;
+  const right = Math.max(start.x, control1.x, control2.x, end.x) + 1;
+  const bottom = Math.max(start.y, end.y) + 1;
+  return { left, top, width: right - left, height: bottom - top };
+}
+
+function drawSelectionBox(ctx: CanvasRenderingContext2D, box: SelectionBox): void {
+  const left = Math.min(box.from.x, box.to.x);
+  const top = Math.min(box.from.y, box.to.y);
+  ctx.beginPath();
+  ctx.roundRect(left, top, Math.abs(box.to.x - box.from.x), Math.abs(box.to.y - box.from.y), 6);
+  ctx.fillStyle = "rgba(0, 0, 0, 0.15)";
+  ctx.fill();
+  ctx.strokeStyle = "rgba(255, 255, 255, 0.4)";
+  ctx.lineWidth = 1;
+  ctx.stroke();
+}

@@ -1,0 +1,84 @@
+// Building renderable nodes: a node record joined with its type, its dynamic pins and the
+// connection state of each pin.
+
+import type { NodeTypeDefinition, PinDefinition } from "../catalog/types";
+import {
+  ownEntry,
+  type ConnectionRecord,
+  type DynamicPins,
+  type NodeRecord,
+  type RenderableNode,
+  type RenderablePin,
+} from "./records";
+
+const ADD_OUTPUT_TYPES = new Set(["subgraph_entry", "cpu_task_entry", "gpu_task_entry"]);
+const ADD_INPUT_TYPES = new Set(["subgraph_result", "cpu_task_result", "gpu_task_result"]);
+
+/** Entry nodes grow outputs and result nodes grow inputs through their add-pin buttons. */
+export function addPinFlags(typeId: string): { canAddOutputPin: boolean; canAddInputPin: boolean } {
+  return { canAddOutputPin: ADD_OUTPUT_TYPES.has(typeId), canAddInputPin: ADD_INPUT_TYPES.has(typeId) };
+}
+
+/**
+ * Which pins have a wire, built once per pass so that marking every node's pins costs one walk
+ * over the connections rather than one per node.
+ */
+export class ConnectedPins {
+  private readonly inputs = new Map<string, Set<string>>();
+  private readonly outputs = new Map<string, Set<string>>();
+
+  constructor(connections: readonly ConnectionRecord[]) {
+    for (const c of connections) {
+      addTo(this.outputs, c.fromNodeId, c.fromPinId);
+      addTo(this.inputs, c.toNodeId, c.toPinId);
+    }
+  }
+
+  has(nodeId: string, pinId: string, isOutput: boolean): boolean {
+    return (isOutput ? this.outputs : this.inputs).get(nodeId)?.has(pinId) ?? false;
+  }
+}
+
+function addTo(map: Map<string, Set<string>>, nodeId: string, pinId: string): void {
+  let pins = map.get(nodeId);
+  if (!pins) map.set(nodeId, (pins = new Set()));
+  pins.add(pinId);
+}
+
+/** The node's pin lists: dynamic ones where the owner supplies a side, else the type's. */
+export function effectivePins(
+  type: NodeTypeDefinition,
+  dynamic: DynamicPins | null | undefined,
+): { inputs: readonly PinDefinition[]; outputs: readonly PinDefinition[] } {
+  return { inputs: dynamic?.inputs ?? type.inputs, outputs: dynamic?.outputs ?? type.outputs };
+}
+
+export function toRenderableNode(
+  node: NodeRecord,
+  type: NodeTypeDefinition,
+  connected: ConnectedPins,
+  dynamic?: DynamicPins | null,
+): RenderableNode {
+  const pins = effectivePins(type, dynamic);
+  const renderPin = (pin: PinDefinition, isOutput: boolean): RenderablePin => {
+    const isConnected = connected.has(node.id, pin.id, isOutput);
+    return {
+      ...pin,
+      switchValue: ownEntry(node.switchValues, pin.id) === true,
+      isConnected,
+      inputValue: ownEntry(node.pinValues, pin.id) ?? "",
+      hasInput: pin.hasInput === true && !isConnected,
+    };
+  };
+  return {
+    id: node.id,
+    x: node.x,
+    y: node.y,
+    name: node.name ? node.name : type.name,
+    indicatorColor: type.indicatorColor,
+    switchValues: node.switchValues,
+    inputs: pins.inputs.map((pin) => renderPin(pin, false)),
+    outputs: pins.outputs.map((pin) => renderPin(pin, true)),
+    ...addPinFlags(node.type),
+  };
+}

@@ -1,0 +1,25 @@
+// Wire shape: one cubic Bézier that leaves its start to the right and enters its end from the left.
+
+import { MAX_WIRE_BEND } from "./config";
+import { worldPoint, type WorldPoint } from "./coords";
+
+export interface WireCurve {
+  readonly start: WorldPoint;
+  readonly control1: WorldPoint;
+  readonly control2: WorldPoint;
+  readonly end: WorldPoint;
+}
+
+/**
+ * In world units: the bend is half the horizontal distance, at most 100 × zoom screen pixels,
+ * which is 100 world units.
+ */
+export function wireCurve(start: WorldPoint, end: WorldPoint): WireCurve {
+  const bend = Math.min(Math.abs(end.x - start.x) * 0.5, MAX_WIRE_BEND);
+  return {
+    start,
+    control1: worldPoint(start.x + bend, start.y),
+    control2: worldPoint(end.x - bend, end.y),
+    end,
+  };
+}
