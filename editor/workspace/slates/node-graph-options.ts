@@ -1,0 +1,257 @@
+// Binds a slate's node-graph editor to the graph shown: the open task's node graph or an inline
+// subgraph inside it. Edits change the records in place, refresh the task's transfer flag and
+// announce themselves.
+
+import { NODE_GRAPH_CONFIG } from "../../canvas/config";
+import type { ConnectionRecord, NodeRecord } from "../../canvas/records";
+import { canAccessHeap, findNodeType, nodeCatalogFor, type NodeTypeList } from "../../catalog";
+import { clockId } from "../../model/ids";
+import type { ProjectStore } from "../../model/store";
+import { transferFlag } from "../../model/transfer";
+import type { GraphNode, NodeConnection, Task } from "../../model/types";
+import {
+  CUSTOM_FUNCTION_PREFIX,
+  customFunctionNode,
+  findSubgraphNode,
+  listCustomFunctions,
+} from "./custom-functions";
+import { findNode, innerGraph, type ShownGraph } from "./graph-path";
+import {
+  catalogNode,
+  localVariableNode,
+  variableNode,
+  type DroppedVariable,
+  type VariableMode,
+} from "./node-factory";
+import {
+  AUTO_CREATE_PIN,
+  addAutomaticResultPin,
+  addDataPin,
+  isEntryType,
+  isResultType,
+  nodeDynamicPins,
+  renamePin,
+  syncParentPins,
+  wantsAutomaticResultPin,
+} from "./node-pins";
+import { subgraphInstance } from "./subgraph-instances";
+import { refreshComputedPins } from "./task-pins";
+
+type Shown = ShownGraph & { task: Task };
+
+/** The part of a slate the node graph reads and navigates with. */
+export interface OpenGraph {
+  openTask(): Task | undefined;
+  shownGraph(): Shown | undefined;
+  readonly subgraphStack: readonly string[];
+  enterSubgraph(nodeId: string): void;
+}
+
+function nodeRecord(node: GraphNode): NodeRecord {
+  return {
+    id: node.id,
+    type: node.type,
+    x: node.x,
+    y: node.y,
+    name: node.data.name,
+    switchValues: node.data.switchValues,
+    pinValues: node.data.pinValues,
+  };
+}
+
+/** Node wires are named after their ends, so the editor's id leads back to the stored wire. */
+function connectionId(connection: NodeConnection): string {
+  return `${connection.fromNodeId}_${connection.fromPortId}_${connection.toNodeId}_${connection.toPortId}`;
+}
+
+function connectionRecord(connection: NodeConnection): ConnectionRecord {
+  return {
+    id: connectionId(connection),
+    fromNodeId: connection.fromNodeId,
+    fromPinId: connection.fromPortId,
+    toNodeId: connection.toNodeId,
+    toPinId: connection.toPortId,
+  };
+}
+
+/** Carries a changed entry or result node's extra pins up to the subgraph node or onto the task. */
+function propagatePins(shown: Shown, node: GraphNode): void {
+  if (node.type === "subgraph_entry" || node.type === "subgraph_result") {
+    if (shown.parentNode) syncParentPins(shown.parentNode, node);
+  } else if (isEntryType(node.type) || isResultType(node.type)) {
+    refreshComputedPins(shown.task);
+  }
+}
+
+const idPrefix = (task: Task, kind: string): string => `${task.type === "cpu" ? "cpu" : "gpu"}_${kind}`;
+
+export function nodeGraphOptions(store: ProjectStore, slate: OpenGraph, initialNodeTypes: NodeTypeList) {
+  function changed(task: Task): void {
+    task.hasTransfer = transferFlag(task);
+    store.emit("task-graph-changed");
+  }
+
+  /** Runs `edit` on a node of the graph shown (one of type `onlyType` when given), then announces the change. */
+  function editNode(nodeId: string, edit: (node: GraphNode, shown: Shown) => void, onlyType?: string): void {
+    const shown = slate.shownGraph();
+    const node = shown && findNode(shown.graph, nodeId);
+    if (!shown || !node || (onlyType !== undefined && node.type !== onlyType)) return;
+    edit(node, shown);
+    changed(shown.task);
+  }
+
+  function appendNode(make: (task: Task) => GraphNode | undefined): void {
+    const shown = slate.shownGraph();
+    const node = shown && make(shown.task);
+    if (!shown || !node) return;
+    shown.graph.nodes.push(node);
+    changed(shown.task);
+  }
+
+  function newNode(task: Task, typeId: string, x: number, y: number): GraphNode | undefined {
+    const at = { x, y };
+    if (typeId.startsWith(CUSTOM_FUNCTION_PREFIX)) {
+      const source = findSubgraphNode(task.nodeGraph, typeId.slice(CUSTOM_FUNCTION_PREFIX.length));
+      const inner = innerGraph(source);
+      return source && inner && customFunctionNode(source, inner, clockId(idPrefix(task, "node")), at);
+    }
+    const definition = findNodeType(nodeCatalogFor(task.type), typeId);
+    return definition && catalogNode(definition, clockId(idPrefix(task, "node")), at);
+  }
+
+  function removeNode(nodeId: string): void {
+    const shown = slate.shownGraph();
+    if (!shown) return;
+    if (!shown.parentNode) {
+      store.removeNodeFromTask(shown.task.id, nodeId);
+      return;
+    }
+    const graph = shown.graph;
+    graph.nodes = graph.nodes.filter((node) => node.id !== nodeId);
+    graph.connections = graph.connections.filter((c) => c.fromNodeId !== nodeId && c.toNodeId !== nodeId);
+    shown.task.hasTransfer = transferFlag(shown.task);
+    store.emit("tasks-changed");
+    store.emit("node-graph-changed");
+  }
+
+  function removeConnection(id: string): void {
+    const shown = slate.shownGraph();
+    if (!shown) return;
+    const named = shown.graph.connections.filter((connection) => connectionId(connection) === id);
+    if (!shown.parentNode) {
+      for (const connection of named) store.removeNodeConnectionFromTask(shown.task.id, connection.id);
+      return;
+    }
+    shown.graph.connections = shown.graph.connections.filter((connection) => !named.includes(connection));
+    shown.task.hasTransfer = transferFlag(shown.task);
+    store.emit("node-graph-changed");
+  }
+
+  function addConnection(fromNodeId: string, fromPortId: string, toNodeId: string, toPortId: string): void {
+    const shown = slate.shownGraph();
+    if (!shown) return;
+    const from = findNode(shown.graph, fromNodeId);
+    const to = findNode(shown.graph, toNodeId);
+    if (from && to && wantsAutomaticResultPin(from, fromPortId, to, toPortId)) {
+      toPortId = addAutomaticResultPin(from, to, shown.task.type);
+      propagatePins(shown, to);
+    }
+    if (toPortId === AUTO_CREATE_PIN) return;
+    shown.graph.connections.push({ id: clockId("conn"), fromNodeId, fromPortId, toNodeId, toPortId });
+    changed(shown.task);
+  }
+
+  function onSavedSubgraphDrop(subgraphId: string, subgraphType: string, x: number, y: number): void {
+    const task = slate.shownGraph()?.task;
+    if (task && subgraphType !== task.type) {
+      console.warn(`Cannot drop ${subgraphType.toUpperCase()} subgraph into ${task.type.toUpperCase()} task`);
+      return;
+    }
+    const saved = store.getSavedSubGraph(subgraphId);
+    appendNode((openTask) => saved && subgraphInstance(saved, clockId(idPrefix(openTask, "sg")), { x, y }));
+  }
+
+  return {
+    nodeConfig: NODE_GRAPH_CONFIG,
+    nodeTypes: initialNodeTypes,
+    getNodes: (): NodeRecord[] => slate.shownGraph()?.graph.nodes.map(nodeRecord) ?? [],
+    getConnections: (): ConnectionRecord[] =>
+      slate.shownGraph()?.graph.connections.map(connectionRecord) ?? [],
+    addNode: (typeId: string, x: number, y: number): void =>
+      appendNode((task) => newNode(task, typeId, x, y)),
+    moveNode: (id: string, x: number, y: number): void =>
+      editNode(id, (node) => {
+        node.x = x;
+        node.y = y;
+      }),
+    removeNode,
+    removeConnection,
+    addConnection,
+    onSwitchToggle: (id: string, pinId: string, value: boolean): void =>
+      editNode(id, (node) => {
+        node.data.switchValues ??= {};
+        node.data.switchValues[pinId] = value;
+      }),
+    onPinValueChange: (id: string, pinId: string, text: string): void =>
+      editNode(id, (node) => {
+        node.data.pinValues ??= {};
+        node.data.pinValues[pinId] = text;
+      }),
+    onNodeDoubleClick: (id: string): void => {
+      const graph = slate.shownGraph()?.graph;
+      if (graph && innerGraph(findNode(graph, id))) slate.enterSubgraph(id);
+    },
+    getDynamicPins: (id: string) => {
+      const shown = slate.shownGraph();
+      const node = shown && findNode(shown.graph, id);
+      return node && nodeDynamicPins(node, nodeCatalogFor(shown.task.type));
+    },
+    onAddPin: (id: string, isOutput: boolean): void =>
+      editNode(id, (node, shown) => {
+        if (addDataPin(node, isOutput)) propagatePins(shown, node);
+      }),
+    isNodeRenamable: (id: string): boolean => {
+      const graph = slate.shownGraph()?.graph;
+      return graph !== undefined && findNode(graph, id)?.type === "subgraph_entry";
+    },
+    // Renaming a subgraph's Entry node is how the user names the subgraph.
+    onNodeRename: (id: string, name: string): void =>
+      editNode(
+        id,
+        (node, shown) => {
+          node.data.name = name;
+          if (shown.parentNode) shown.parentNode.data.name = name;
+        },
+        "subgraph_entry",
+      ),
+    isPinRenamable: (id: string, pinId: string, isOutput: boolean): boolean => {
+      const graph = slate.shownGraph()?.graph;
+      const node = graph && findNode(graph, id);
+      if (!node) return false;
+      return isOutput
+        ? isEntryType(node.type) && pinId !== "exec_out"
+        : isResultType(node.type) && pinId !== "exec_in";
+    },
+    onPinRename: (id: string, pinId: string, isOutput: boolean, name: string): void =>
+      editNode(id, (node, shown) => {
+        renamePin(node, pinId, isOutput, name);
+        propagatePins(shown, node);
+      }),
+    getCustomNodeTypes: () => {
+      const task = slate.openTask();
+      return task ? listCustomFunctions(task.nodeGraph) : [];
+    },
+    canDropVariable: (variable: DroppedVariable) => {
+      const task = slate.openTask();
+      return {
+        canGet: task !== undefined && canAccessHeap(variable.heap, task.type, "get"),
+        canSet: task !== undefined && canAccessHeap(variable.heap, task.type, "set"),
+      };
+    },
+    onVariableDrop: (variable: DroppedVariable, x: number, y: number, mode: VariableMode): void =>
+      appendNode((task) => variableNode(variable, mode, clockId(idPrefix(task, "var")), { x, y })),
+    onSavedSubgraphDrop,
+    onSubgraphVariableDrop: (variable: DroppedVariable, x: number, y: number, mode: VariableMode): void =>
+      appendNode((task) => localVariableNode(variable, mode, clockId(idPrefix(task, "sgvar")), { x, y })),
+  };
+}

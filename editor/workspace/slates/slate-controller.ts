@@ -1,0 +1,142 @@
+// One slate: which graph it shows (task graph, a task's node graph, or an inline subgraph at any
+// depth), its two editors and its breadcrumb, and the moves between those levels.
+
+import { GPU_NODE_CATALOG, nodeCatalogFor, type NodeTypeList } from "../../catalog";
+import type { ProjectStore } from "../../model/store";
+import type { SlateId, Task, TaskType, ViewLevel } from "../../model/types";
+import { breadcrumbItems, type BreadcrumbTarget } from "./breadcrumb";
+import { drawBreadcrumb } from "./breadcrumb-view";
+import { shownGraph, type ShownGraph } from "./graph-path";
+import { nodeGraphOptions } from "./node-graph-options";
+import { taskGraphOptions } from "./task-graph-options";
+
+/** What the slate asks of a graph editor. */
+export interface SlateEditor {
+  render(): void;
+  activate(): void;
+  resetView(): void;
+  setNodeTypes(nodeTypes: NodeTypeList): void;
+}
+
+export type EditorOptions = ReturnType<typeof taskGraphOptions> | ReturnType<typeof nodeGraphOptions>;
+export type EditorFactory = (container: HTMLElement, options: EditorOptions) => SlateEditor;
+
+export interface SlateElements {
+  taskGraphContainer: HTMLElement;
+  nodeGraphContainer: HTMLElement;
+  breadcrumb: HTMLElement;
+}
+
+export class SlateController {
+  viewLevel: ViewLevel = "task_graph";
+  currentTaskId: string | null = null;
+  currentTaskType: TaskType | null = null;
+  /** Ids of the subgraph nodes passed through, from the task's node graph down to the graph shown. */
+  subgraphStack: string[] = [];
+  readonly taskGraphEditor: SlateEditor;
+  readonly nodeGraphEditor: SlateEditor;
+  readonly taskGraphContainer: HTMLElement;
+  readonly nodeGraphContainer: HTMLElement;
+  readonly breadcrumb: HTMLElement;
+
+  constructor(
+    readonly slateId: SlateId,
+    private readonly store: ProjectStore,
+    elements: SlateElements,
+    createEditor: EditorFactory,
+  ) {
+    this.taskGraphContainer = elements.taskGraphContainer;
+    this.nodeGraphContainer = elements.nodeGraphContainer;
+    this.breadcrumb = elements.breadcrumb;
+    this.taskGraphEditor = createEditor(this.taskGraphContainer, taskGraphOptions(store, this));
+    this.nodeGraphEditor = createEditor(
+      this.nodeGraphContainer,
+      nodeGraphOptions(store, this, GPU_NODE_CATALOG),
+    );
+  }
+
+  /** The open task, looked up in the active slate. */
+  openTask(): Task | undefined {
+    return this.currentTaskId === null ? undefined : this.store.getTask(this.currentTaskId);
+  }
+
+  /** The graph the node-graph editor shows, if the open task and every subgraph on the way still exist. */
+  shownGraph(): (ShownGraph & { task: Task }) | undefined {
+    const task = this.openTask();
+    const shown = shownGraph(task, this.subgraphStack);
+    return task && shown ? { ...shown, task } : undefined;
+  }
+
+  /** The editor of the current level. */
+  visibleEditor(): SlateEditor {
+    return this.viewLevel === "task_graph" ? this.taskGraphEditor : this.nodeGraphEditor;
+  }
+
+  /** Opens a task's node graph; the entry task has none to open. */
+  enterTask(taskId: string): void {
+    const task = this.store.getTask(taskId);
+    if (!task || task.isProjectEntry) return;
+    this.currentTaskId = task.id;
+    this.currentTaskType = task.type;
+    this.viewLevel = "node_graph";
+    this.store.setActiveTask(task.id);
+    this.showContainers();
+    this.nodeGraphEditor.setNodeTypes(nodeCatalogFor(task.type));
+    this.nodeGraphEditor.resetView();
+    this.nodeGraphEditor.activate();
+    this.navigated();
+  }
+
+  /** Steps into an inline subgraph of the graph shown. */
+  enterSubgraph(nodeId: string): void {
+    this.subgraphStack.push(nodeId);
+    this.viewLevel = "sub_graph";
+    this.showNodeGraph();
+  }
+
+  backToTaskGraph(): void {
+    this.viewLevel = "task_graph";
+    this.currentTaskId = null;
+    this.currentTaskType = null;
+    this.subgraphStack = [];
+    this.store.setActiveTask(null);
+    this.showContainers();
+    this.taskGraphEditor.activate();
+    this.navigated();
+  }
+
+  /** Back to subgraph level `index` (counted from 0), or to the task's own node graph with -1. */
+  backToLevel(index: number): void {
+    this.subgraphStack = this.subgraphStack.slice(0, index + 1);
+    this.viewLevel = this.subgraphStack.length > 0 ? "sub_graph" : "node_graph";
+    this.showNodeGraph();
+  }
+
+  drawBreadcrumb(): void {
+    const items = breadcrumbItems(this.viewLevel, this.openTask(), this.subgraphStack);
+    drawBreadcrumb(this.breadcrumb, items, (target) => this.follow(target));
+  }
+
+  private follow(target: BreadcrumbTarget): void {
+    if (target.kind === "task_graph") this.backToTaskGraph();
+    else if (target.kind === "node_graph") this.backToLevel(-1);
+    else this.backToLevel(target.index);
+  }
+
+  private showNodeGraph(): void {
+    this.nodeGraphEditor.resetView();
+    this.nodeGraphEditor.render();
+    this.navigated();
+  }
+
+  private showContainers(): void {
+    const atTaskGraph = this.viewLevel === "task_graph";
+    this.taskGraphContainer.style.display = atTaskGraph ? "" : "none";
+    this.nodeGraphContainer.style.display = atTaskGraph ? "none" : "";
+  }
+
+  private navigated(): void {
+    this.drawBreadcrumb();
+    this.store.emit("view-changed");
+  }
+}

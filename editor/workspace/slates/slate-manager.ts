@@ -1,0 +1,102 @@
+// The four slates: builds each one in its canvas container, activates the one the user selects,
+// and keeps the active slate's visible editor in step with the project store.
+
+import type { ProjectStore } from "../../model/store";
+import { SLATE_IDS, type SlateId } from "../../model/types";
+import { SlateController, type EditorFactory } from "./slate-controller";
+import { updateSubgraphInstances } from "./subgraph-instances";
+
+function fillArea(element: HTMLElement): HTMLElement {
+  Object.assign(element.style, { position: "absolute", top: "0", left: "0", width: "100%", height: "100%" });
+  return element;
+}
+
+function div(id: string): HTMLDivElement {
+  const element = document.createElement("div");
+  element.id = id;
+  return element;
+}
+
+const isSlateId = (id: string): id is SlateId => (SLATE_IDS as readonly string[]).includes(id);
+
+export class SlateManager {
+  private readonly controllers = new Map<SlateId, SlateController>();
+  private activeId: SlateId | null = null;
+
+  constructor(
+    private readonly store: ProjectStore,
+    private readonly createEditor: EditorFactory,
+  ) {}
+
+  /** Builds slates "1" to "4" in their containers, then starts following the store. */
+  initialize(): void {
+    for (const slateId of SLATE_IDS) this.buildSlate(slateId);
+    this.store.on("task-graph-changed", this.redrawActive);
+    this.store.on("project-loaded", this.showLoadedProject);
+    this.store.on("subgraph-arguments-changed", this.updateInstances);
+  }
+
+  /** Shows slate `slateId` as the user selected it, at the level it was left. */
+  activateSlate(slateId: string): void {
+    if (!isSlateId(slateId)) return;
+    this.activeId = slateId;
+    this.store.setActiveProject(slateId);
+    const slate = this.controllers.get(slateId);
+    if (!slate) return;
+    const editor = slate.visibleEditor();
+    editor.activate();
+    editor.render();
+    slate.drawBreadcrumb();
+  }
+
+  /** The slate last selected, or null before the first selection. */
+  get activeSlateId(): SlateId | null {
+    return this.activeId;
+  }
+
+  controller(slateId: SlateId): SlateController | undefined {
+    return this.controllers.get(slateId);
+  }
+
+  private buildSlate(slateId: SlateId): void {
+    const container = document.getElementById(`project-${slateId}-graph-container`);
+    if (!container) {
+      console.warn(`ProjectManager: Container for project ${slateId} not found`);
+      return;
+    }
+    container.replaceChildren();
+    container.style.position = "relative";
+    const taskGraphContainer = fillArea(div(`project-${slateId}-task-graph`));
+    const nodeGraphContainer = fillArea(div(`project-${slateId}-node-graph`));
+    nodeGraphContainer.style.display = "none";
+    const breadcrumb = document.createElement("div");
+    breadcrumb.className = "unified-breadcrumb";
+    Object.assign(breadcrumb.style, { position: "absolute", top: "10px", left: "10px", zIndex: "10" });
+    container.append(taskGraphContainer, nodeGraphContainer, breadcrumb);
+
+    const elements = { taskGraphContainer, nodeGraphContainer, breadcrumb };
+    const controller = new SlateController(slateId, this.store, elements, this.createEditor);
+    this.controllers.set(slateId, controller);
+    controller.drawBreadcrumb();
+  }
+
+  private activeSlate(): SlateController | undefined {
+    return this.activeId === null ? undefined : this.controllers.get(this.activeId);
+  }
+
+  private readonly redrawActive = (): void => {
+    this.activeSlate()?.visibleEditor().render();
+  };
+
+  private readonly showLoadedProject = (): void => {
+    const slate = this.activeSlate();
+    if (!slate) return;
+    slate.backToTaskGraph();
+    slate.taskGraphEditor.render();
+  };
+
+  private readonly updateInstances = (): void => {
+    updateSubgraphInstances(this.store.tasks, this.store.savedSubGraphs);
+    this.store.emit("task-graph-changed");
+  };
+}
