@@ -1,0 +1,30 @@
+// What the lateral panel remembers for the page's lifetime, shared by all four slates. Ids that
+// are not in the active slate simply match no item.
+
+export interface PanelState {
+  searchText: string;
+  expandedVariableId: string | null;
+  selectedSubgraphId: string | null;
+  expandedArgumentId: string | null;
+  /** Numbers the next new variable ("var1", "var2", ...); shared by heaps and slates, never goes back. */
+  variableCounter: number;
+  /** Numbers the next new saved subgraph ("SubGraph1", ...). */
+  subgraphCounter: number;
+}
+
+export function initialPanelState(): PanelState {
+  return {
+    searchText: "",
+    expandedVariableId: null,
+    selectedSubgraphId: null,
+    expandedArgumentId: null,
+    variableCounter: 1,
+    subgraphCounter: 1,
+  };
+}
+
+/** Lower-cased substring match of the search text against any of the given texts. */
+export function matchesSearch(searchText: string, ...texts: string[]): boolean {
+  const query = searchText.toLowerCase();
+  return query === "" || texts.some((text) => text.toLowerCase().includes(query));
+}

@@ -1,0 +1,96 @@
+// The saved projects of the projects directory. A click loads one into the active slate.
+
+import type { ProjectStore } from "../../model/store";
+import type { SavedSubGraph, Task, TaskConnection, Variable } from "../../model/types";
+import { notify } from "../shell/notifications";
+import { failureText, listProjects, loadProject, projectNameInput, type ProjectData } from "../storage";
+import { deleteButton, emptyHint } from "./item-parts";
+import { textElement } from "../dom";
+import { matchesSearch, type PanelState } from "./panel-state";
+
+export class SavesList {
+  constructor(
+    private readonly store: ProjectStore,
+    private readonly state: PanelState,
+  ) {}
+
+  async refresh(): Promise<void> {
+    const names = await listProjects();
+    const list = document.getElementById("lateral-saves-list");
+    if (!list) return;
+    list.replaceChildren(
+      ...(names.length ? names.map((name) => this.item(name)) : [emptyHint("No saved projects")]),
+    );
+    this.filter();
+  }
+
+  filter(): void {
+    for (const item of document.querySelectorAll<HTMLElement>("#lateral-saves-list [data-project-name]")) {
+      item.classList.toggle("hidden", !matchesSearch(this.state.searchText, item.dataset.projectName ?? ""));
+    }
+  }
+
+  private item(name: string): HTMLElement {
+    const item = document.createElement("div");
+    item.className = "lateral-item lateral-save";
+    item.dataset.projectName = name;
+    item.append(
+      textElement("span", "lateral-save-name", name),
+      deleteButton(() => notify("Delete not implemented yet", true)),
+    );
+    item.addEventListener("click", () => void this.load(name));
+    return item;
+  }
+
+  private async load(name: string): Promise<void> {
+    const record = await loadProject(name);
+    if (!record) {
+      notify("Failed to load project", true);
+      return;
+    }
+    let contents: ProjectContents;
+    try {
+      contents = parseProjectData(record);
+    } catch (failure) {
+      notify(`Failed to parse project: ${failureText(failure)}`, true);
+      return;
+    }
+    const slateId = this.store.activeProjectId;
+    this.store.loadProjectData(
+      slateId,
+      contents.tasks,
+      contents.connections,
+      contents.variables,
+      contents.subgraphs,
+    );
+    this.store.emit("project-loaded");
+    const field = projectNameInput(slateId);
+    if (field) field.value = record.name;
+    notify("Graph charged");
+  }
+}
+
+export interface ProjectContents {
+  tasks: Task[];
+  connections: TaskConnection[];
+  variables: Variable[];
+  subgraphs: SavedSubGraph[];
+}
+
+/** The four graph texts of a saved project; an empty or absent one reads as an empty list. */
+export function parseProjectData(record: Partial<ProjectData>): ProjectContents {
+  return {
+    tasks: parseList(record.nodes, "nodes"),
+    connections: parseList(record.connections, "connections"),
+    variables: parseList(record.variables, "variables"),
+    subgraphs: parseList(record.subgraphs, "subgraphs"),
+  };
+}
+
+// A stored text that parses but is not a list would break every reader of the slate.
+function parseList<T>(text: string | undefined, field: string): T[] {
+  if (!text) return [];
+  const value: unknown = JSON.parse(text);
+  if (!Array.isArray(value)) throw new Error(`${field} is not a list`);
+  return value as T[];
+}

@@ -1,0 +1,30 @@
+import { describe, expect, it } from "vitest";
+import { folderOf } from "./success-dialog";
+import { displayNameOf, packageNameOf } from "./names";
+
+describe("publish names", () => {
+  it.each([
+    ["UL", "UL", "ul"],
+    ["  My Game 2 ", "My Game 2", "my_game_2"],
+    ["", "Untitled", "untitled"],
+    ["Café", "Café", "caf_"],
+    ["🚀", "🚀", "__"],
+    ["<b>x</b>", "<b>x</b>", "_b_x__b_"],
+  ])("%j is shown as %j and packaged as %j", (field, display, pkg) => {
+    expect(displayNameOf(field)).toBe(display);
+    expect(packageNameOf(displayNameOf(field))).toBe(pkg);
+  });
+
+  it("falls back to quib_app for an empty package name", () => {
+    expect(packageNameOf("")).toBe("quib_app");
+  });
+
+  it.each([
+    ["C:\\Out\\ul.exe", "C:\\Out"],
+    ["/home/me/out/ul", "/home/me/out"],
+    ["/home/me/out/", "/home/me/out/"],
+    ["ul", "ul"],
+  ])("Reach opens the folder of %j: %j", (exePath, folder) => {
+    expect(folderOf(exePath)).toBe(folder);
+  });
+});

@@ -1,0 +1,99 @@
+// Switching between the quadrant view and one slate opened full size beside the lateral panel.
+
+import { SLATE_IDS, type SlateId } from "../../model/types";
+
+const GAP_RIGHT_OF_PANEL = 15;
+
+export class SlateSelection {
+  /** The slate opened full size, or null in the quadrant view. */
+  selected: SlateId | null = null;
+
+  constructor(private readonly activateSlate: (slateId: SlateId) => void) {}
+
+  /** Cards open their slate; indicators switch slates, or return to the quadrant view from the open one. */
+  wire(): void {
+    for (const card of document.querySelectorAll<HTMLElement>("#projects-workspace [data-project-id]")) {
+      const slateId = asSlateId(card.dataset.projectId);
+      if (slateId) card.addEventListener("click", () => this.select(slateId));
+    }
+    for (const indicator of indicators()) {
+      const slateId = asSlateId(indicator.dataset.slateId);
+      if (!slateId) continue;
+      indicator.addEventListener("click", () => {
+        if (this.selected === null) return;
+        if (slateId === this.selected) this.showQuadrants();
+        else this.select(slateId);
+      });
+    }
+  }
+
+  /** Keeps the open slate against the panel's right edge whatever the window's size. */
+  followWindowSize(): void {
+    this.place();
+    window.addEventListener("resize", () => {
+      if (this.selected !== null && isShown(byId("slate-huge"))) this.place();
+    });
+  }
+
+  select(slateId: SlateId): void {
+    hide(byId("projects-workspace"));
+    for (const indicator of indicators()) {
+      indicator.classList.remove("active");
+      indicator.classList.toggle("selected", indicator.dataset.slateId === slateId);
+    }
+    show(byId("slate-huge"));
+    this.place();
+    for (const view of slateViews()) hide(view);
+    show(byId(`project-${slateId}-view`));
+    show(byId("lateral-variables-panel"));
+    show(byId("lateral-content"));
+    this.activateSlate(slateId);
+    this.selected = slateId;
+  }
+
+  showQuadrants(): void {
+    show(byId("projects-workspace"));
+    for (const indicator of indicators()) indicator.classList.add("active");
+    hide(byId("slate-huge"));
+    for (const view of slateViews()) hide(view);
+    hide(byId("lateral-content"));
+    hide(byId("lateral-variables-panel"));
+    this.selected = null;
+  }
+
+  place(): void {
+    const panel = byId("lateral-panel");
+    if (!panel) return;
+    const left = `${panel.getBoundingClientRect().right + GAP_RIGHT_OF_PANEL}px`;
+    for (const element of [byId("slate-huge"), ...slateViews()]) if (element) element.style.left = left;
+  }
+}
+
+function asSlateId(text: string | undefined): SlateId | null {
+  return SLATE_IDS.find((slateId) => slateId === text) ?? null;
+}
+
+function indicators(): HTMLElement[] {
+  return [...document.querySelectorAll<HTMLElement>("#lateral-panel .slate-indicator[data-slate-id]")];
+}
+
+function slateViews(): HTMLElement[] {
+  return [...document.querySelectorAll<HTMLElement>(".slate-view")];
+}
+
+function byId(id: string): HTMLElement | null {
+  return document.getElementById(id);
+}
+
+// Visibility goes through the `hidden` class so that each element keeps its own display style.
+function show(element: HTMLElement | null): void {
+  element?.classList.remove("hidden");
+}
+
+function hide(element: HTMLElement | null): void {
+  element?.classList.add("hidden");
+}
+
+function isShown(element: HTMLElement | null): boolean {
+  return element !== null && !element.classList.contains("hidden");
+}
