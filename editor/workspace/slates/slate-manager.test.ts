@@ -1,0 +1,350 @@
+// @vitest-environment happy-dom
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { CPU_NODE_CATALOG } from "../../catalog";
+import { CHANGE_EVENTS, type ChangeEventName } from "../../model/events";
+import { ProjectStore } from "../../model/store";
+import type { NodeTypeList } from "../../catalog";
+import type { GraphNode, Task } from "../../model/types";
+import type { EditorOptions } from "./slate-controller";
+import type { nodeGraphOptions } from "./node-graph-options";
+import { SlateManager } from "./slate-manager";
+import type { taskGraphOptions } from "./task-graph-options";
+
+/** Stands in for the canvas editor: keeps its options and records what the slate asked of it. */
+class FakeEditor {
+  readonly calls: string[] = [];
+  constructor(readonly options: EditorOptions) {}
+  render(): void {
+    this.calls.push("render");
+  }
+  activate(): void {
+    this.calls.push("activate");
+  }
+  resetView(): void {
+    this.calls.push("resetView");
+  }
+  setNodeTypes(nodeTypes: NodeTypeList): void {
+    this.options.nodeTypes = nodeTypes;
+    this.calls.push("setNodeTypes");
+  }
+}
+
+let store: ProjectStore;
+let manager: SlateManager;
+let editors: FakeEditor[];
+let events: ChangeEventName[];
+
+beforeEach(() => {
+  document.body.innerHTML = ["1", "2", "3"]
+    .map((s) => `<div id="project-${s}-graph-container"><p>old</p></div>`)
+    .join("");
+  store = new ProjectStore();
+  editors = [];
+  events = [];
+  for (const name of CHANGE_EVENTS) store.on(name, () => events.push(name));
+  vi.spyOn(console, "warn").mockImplementation(() => {});
+  manager = new SlateManager(store, (_container, options) => {
+    const editor = new FakeEditor(options);
+    editors.push(editor);
+    return editor;
+  });
+  manager.initialize();
+  manager.activateSlate("1");
+  events.length = 0;
+});
+
+afterEach(() => vi.restoreAllMocks());
+
+const taskEditor = () => editors[0];
+const nodeEditor = () => editors[1];
+const taskOptions = () => taskEditor().options as ReturnType<typeof taskGraphOptions>;
+const nodeOptions = () => nodeEditor().options as ReturnType<typeof nodeGraphOptions>;
+const crumbs = (slate = "1") =>
+  [...document.querySelectorAll(`#project-${slate}-graph-container .breadcrumb-item`)].map(
+    (item) => `${item.textContent}${item.classList.contains("clickable") ? "*" : ""}`,
+  );
+const visible = (id: string) => (document.getElementById(id) as HTMLElement).style.display !== "none";
+
+function openNewTask(type: "cpu" | "gpu"): Task {
+  taskOptions().addNode(type, 10, 20);
+  const task = store.tasks[store.tasks.length - 1];
+  taskOptions().onNodeDoubleClick(task.id);
+  events.length = 0;
+  return task;
+}
+
+const shownNodes = (): GraphNode[] => manager.controller("1")!.shownGraph()!.graph.nodes;
+const lastNode = (): GraphNode => shownNodes()[shownNodes().length - 1];
+
+describe("start-up", () => {
+  it("builds each slate's editors and breadcrumb in its container and skips missing ones", () => {
+    expect(console.warn).toHaveBeenCalledWith("ProjectManager: Container for project 4 not found");
+    expect(editors).toHaveLength(6);
+    const container = document.getElementById("project-2-graph-container")!;
+    expect([...container.children].map((c) => c.id || c.className)).toEqual([
+      "project-2-task-graph",
+      "project-2-node-graph",
+      "unified-breadcrumb",
+    ]);
+    expect(visible("project-2-task-graph")).toBe(true);
+    expect(visible("project-2-node-graph")).toBe(false);
+    expect(crumbs("2")).toEqual(["Unified Graph"]);
+  });
+
+  it("presents the entry task under its hidden type and a new task under its own", () => {
+    taskOptions().addNode("gpu", 30, 40);
+    expect(store.tasks[1].name).toBe("GPU Task Graph");
+    expect(taskOptions().getNodes()).toEqual([
+      { id: "project_1_entry", type: "project_entry", x: 100, y: 400 },
+      { id: store.tasks[1].id, type: "gpu", x: 30, y: 40 },
+    ]);
+  });
+});
+
+describe("opening a task", () => {
+  it("does nothing for the entry task", () => {
+    taskOptions().onNodeDoubleClick("project_1_entry");
+    expect(manager.controller("1")!.viewLevel).toBe("task_graph");
+    expect(events).toEqual([]);
+  });
+
+  it("shows the task's node graph with its catalog and a breadcrumb back", () => {
+    taskOptions().addNode("cpu", 0, 0);
+    const task = store.tasks[1];
+    nodeEditor().calls.length = 0;
+    taskOptions().onNodeDoubleClick(task.id);
+    expect(store.activeTaskId).toBe(task.id);
+    expect(visible("project-1-task-graph")).toBe(false);
+    expect(visible("project-1-node-graph")).toBe(true);
+    expect(nodeOptions().nodeTypes).toBe(CPU_NODE_CATALOG);
+    expect(nodeEditor().calls).toEqual(["setNodeTypes", "resetView", "activate"]);
+    expect(
+      nodeOptions()
+        .getNodes()
+        .map((n) => [n.type, n.x, n.y]),
+    ).toEqual([
+      ["cpu_task_entry", 100, 400],
+      ["cpu_task_result", 1250, 400],
+    ]);
+    expect(crumbs()).toEqual(["Unified Graph*", "CPU Task Graph"]);
+    expect(events).toContain("view-changed");
+
+    document.querySelector<HTMLElement>(".breadcrumb-item.clickable")!.click();
+    expect(manager.controller("1")!.viewLevel).toBe("task_graph");
+    expect(store.activeTaskId).toBeNull();
+    expect(visible("project-1-task-graph")).toBe(true);
+    expect(crumbs()).toEqual(["Unified Graph"]);
+  });
+});
+
+describe("connecting tasks", () => {
+  function cpuTaskWithOutput(): Task {
+    const task = openNewTask("cpu");
+    const result = shownNodes()[1];
+    nodeOptions().onAddPin(result.id, false);
+    manager.controller("1")!.backToTaskGraph();
+    return task;
+  }
+
+  it("gives the target a new entry pin when a data wire lands on its body", () => {
+    const source = cpuTaskWithOutput();
+    taskOptions().addNode("gpu", 400, 0);
+    const target = store.tasks[2];
+    events.length = 0;
+    taskOptions().addConnection(source.id, "data_out_0", target.id, "__auto_create__");
+    expect(target.nodeGraph.nodes[0].data.additionalOutputs).toEqual([
+      { id: expect.stringMatching(/^pin_\d+$/), name: "Data 0", storage: "vram" },
+    ]);
+    expect(store.taskConnections[0]).toMatchObject({ sourcePinId: "data_out_0", targetPinId: "data_in_0" });
+    expect(events).toEqual(["task-graph-changed", "task-graph-changed"]);
+    expect(
+      taskOptions()
+        .getDynamicPins(target.id)!
+        .inputs!.map((p) => p.id),
+    ).toEqual(["exec_in", "data_in_0"]);
+  });
+
+  it("makes nothing for an execution wire on a body, and a pinless wire between execution pins", () => {
+    const source = cpuTaskWithOutput();
+    taskOptions().addConnection(source.id, "exec_out", "project_1_entry", "__auto_create__");
+    expect(store.taskConnections).toEqual([]);
+    taskOptions().addConnection("project_1_entry", "exec_out", source.id, "exec_in");
+    expect(Object.keys(store.taskConnections[0])).toEqual(["id", "sourceTaskId", "targetTaskId", "buffer"]);
+    expect(taskOptions().getConnections()[0]).toMatchObject({ fromPinId: "exec_out", toPinId: "exec_in" });
+  });
+});
+
+describe("node graph of a task", () => {
+  it("gives a result node its own input for a variable wire and refreshes the task's pins", () => {
+    const task = openNewTask("gpu");
+    const variable = { id: "var-1", name: "colour", type: "float4", heap: "readback" };
+    nodeOptions().onVariableDrop(variable, 5, 5, "set");
+    const setNode = lastNode();
+    expect(setNode).toMatchObject({ id: expect.stringMatching(/^gpu_var_\d+$/), type: "variable_set" });
+    const result = shownNodes()[1];
+    nodeOptions().addConnection(setNode.id, "value_out", result.id, "__auto_create__");
+    expect(result.data.additionalInputs).toEqual([
+      { id: "data_in_0", name: "colour", type: "data", dataType: "any", heap: "readback" },
+    ]);
+    expect(task.computedOutputs!.map((p) => p.id)).toEqual(["exec_out", "data_out_0"]);
+    expect(task.nodeGraph.connections[0]).toMatchObject({ fromPortId: "value_out", toPortId: "data_in_0" });
+    expect(nodeOptions().getConnections()[0].id).toBe(`${setNode.id}_value_out_${result.id}_data_in_0`);
+  });
+
+  it("answers variable drops by the heap rule of the open task", () => {
+    const heaps = ["upload", "default", "readback"];
+    const answers = () =>
+      heaps.map((heap) => {
+        const { canGet, canSet } = nodeOptions().canDropVariable({ id: "v", name: "v", type: "float", heap });
+        return `${canGet ? "g" : "-"}${canSet ? "s" : "-"}`;
+      });
+    expect(answers()).toEqual(["--", "--", "--"]);
+    openNewTask("cpu");
+    expect(answers()).toEqual(["-s", "--", "g-"]);
+    manager.controller("1")!.backToTaskGraph();
+    openNewTask("gpu");
+    expect(answers()).toEqual(["g-", "gs", "-s"]);
+  });
+
+  it("refuses a saved subgraph of the other task type and places one of the same type", () => {
+    const saved = store.createSavedSubGraph("Blur", "gpu");
+    openNewTask("cpu");
+    nodeOptions().onSavedSubgraphDrop(saved.id, "gpu", 0, 0);
+    expect(console.warn).toHaveBeenCalledWith("Cannot drop GPU subgraph into CPU task");
+    expect(shownNodes()).toHaveLength(2);
+    manager.controller("1")!.backToTaskGraph();
+    openNewTask("gpu");
+    nodeOptions().onSavedSubgraphDrop(saved.id, "gpu", 7, 8);
+    expect(lastNode()).toMatchObject({ type: "subgraph", x: 7, y: 8, data: { savedSubgraphId: saved.id } });
+  });
+
+  it("keeps the transfer flag of a CPU task in step with its nodes", () => {
+    const task = openNewTask("cpu");
+    nodeOptions().addNode("write", 0, 0);
+    expect(task.hasTransfer).toBe(true);
+    const write = lastNode();
+    nodeOptions().removeNode(write.id);
+    expect(task.hasTransfer).toBe(false);
+  });
+
+  it("removes a wire named by its ends through the store", () => {
+    const task = openNewTask("gpu");
+    nodeOptions().addNode("thread_id", 0, 0);
+    nodeOptions().addNode("uint_to_float", 0, 0);
+    const [from, to] = shownNodes().slice(2);
+    nodeOptions().addConnection(from.id, "x", to.id, "value");
+    events.length = 0;
+    nodeOptions().removeConnection(nodeOptions().getConnections()[0].id);
+    expect(task.nodeGraph.connections).toEqual([]);
+    expect(events).toEqual(["node-graph-changed"]);
+  });
+});
+
+describe("inline subgraphs", () => {
+  function enterNewSubgraph(): GraphNode {
+    nodeOptions().addNode("subgraph", 0, 0);
+    const sub = lastNode();
+    nodeOptions().onNodeDoubleClick(sub.id);
+    return sub;
+  }
+
+  it("mirror their Entry pins and name onto the subgraph node, which becomes a custom function", () => {
+    openNewTask("gpu");
+    const sub = enterNewSubgraph();
+    expect(manager.controller("1")!.viewLevel).toBe("sub_graph");
+    const entry = shownNodes()[0];
+    expect(nodeOptions().isNodeRenamable(entry.id)).toBe(true);
+    expect(nodeOptions().isPinRenamable(entry.id, "exec_out", true)).toBe(false);
+    nodeOptions().onAddPin(entry.id, true);
+    expect(sub.inputs.map((p) => [p.id, p.name])).toEqual([
+      ["exec_in", "Execute"],
+      ["data_in_0", "Data 0"],
+    ]);
+    nodeOptions().onPinRename(entry.id, "data_out_0", true, "radius");
+    expect(sub.inputs[1].name).toBe("radius");
+    expect(nodeOptions().getCustomNodeTypes()).toEqual([]);
+    nodeOptions().onNodeRename(entry.id, "Blur");
+    expect(sub.data.name).toBe("Blur");
+    expect(
+      nodeOptions()
+        .getCustomNodeTypes()
+        .map((t) => t.name),
+    ).toEqual(["Blur"]);
+
+    manager.controller("1")!.backToLevel(-1);
+    nodeOptions().addNode(`custom_subgraph_${sub.id}`, 50, 60);
+    const copy = lastNode();
+    expect(copy.data.name).toBe("Blur");
+    expect(copy.inputs).toEqual(sub.inputs);
+    expect(copy.data.subgraph!.nodes.map((n) => n.id)).toEqual([`${copy.id}_node_0`, `${copy.id}_node_1`]);
+  });
+
+  it("lose a node and its wires by themselves, outside the store", () => {
+    const task = openNewTask("gpu");
+    enterNewSubgraph();
+    nodeOptions().addNode("thread_id", 0, 0);
+    const added = lastNode();
+    nodeOptions().addConnection(added.id, "x", shownNodes()[1].id, "__auto_create__");
+    events.length = 0;
+    nodeOptions().removeNode(added.id);
+    expect(shownNodes().map((n) => n.type)).toEqual(["subgraph_entry", "subgraph_result"]);
+    expect(manager.controller("1")!.shownGraph()!.graph.connections).toEqual([]);
+    expect(events).toEqual(["tasks-changed", "node-graph-changed"]);
+    expect(task.nodeGraph.nodes).toHaveLength(3);
+  });
+
+  it("show every level in the breadcrumb, shown as text and clickable but the last", () => {
+    const task = openNewTask("gpu");
+    task.name = "<b>Shade</b>";
+    const first = enterNewSubgraph();
+    nodeOptions().onNodeRename(shownNodes()[0].id, "Outer");
+    enterNewSubgraph();
+    nodeOptions().onNodeRename(shownNodes()[0].id, "Inner");
+    manager.controller("1")!.drawBreadcrumb();
+    expect(crumbs()).toEqual(["Unified Graph*", "<b>Shade</b>*", "Outer*", "Inner"]);
+    expect(document.querySelector(".unified-breadcrumb b")).toBeNull();
+    expect(document.querySelector(".unified-breadcrumb")!.textContent).toBe(
+      "Unified Graph / <b>Shade</b> / Outer / Inner",
+    );
+
+    [...document.querySelectorAll<HTMLElement>(".breadcrumb-item")][2].click();
+    expect(manager.controller("1")!.subgraphStack).toEqual([first.id]);
+    expect(crumbs()).toEqual(["Unified Graph*", "<b>Shade</b>*", "Outer"]);
+  });
+});
+
+describe("store listeners", () => {
+  it("redraw only the active slate's visible editor", () => {
+    openNewTask("gpu");
+    for (const editor of editors) editor.calls.length = 0;
+    store.emit("task-graph-changed");
+    expect(editors.map((e) => e.calls.length)).toEqual([0, 1, 0, 0, 0, 0]);
+  });
+
+  it("return the active slate to its task graph when a project is loaded", () => {
+    openNewTask("gpu");
+    store.emit("project-loaded");
+    expect(manager.controller("1")!.viewLevel).toBe("task_graph");
+    expect(taskEditor().calls.slice(-2)).toEqual(["activate", "render"]);
+  });
+
+  it("bring instances up to date when arguments change", () => {
+    const saved = store.createSavedSubGraph("Blur", "gpu");
+    openNewTask("gpu");
+    nodeOptions().onSavedSubgraphDrop(saved.id, "gpu", 0, 0);
+    const instance = lastNode();
+    events.length = 0;
+    const argument = store.addSubGraphArgument(saved.id, "radius", "float")!;
+    expect(instance.inputs.map((p) => p.id)).toEqual(["exec_in", `in_${argument.id}`]);
+    expect(events.slice(-2)).toEqual(["subgraph-arguments-changed", "task-graph-changed"]);
+  });
+
+  it("keep a slate's level while another slate is used", () => {
+    openNewTask("gpu");
+    manager.activateSlate("2");
+    expect(manager.controller("2")!.viewLevel).toBe("task_graph");
+    manager.activateSlate("1");
+    expect(manager.controller("1")!.viewLevel).toBe("node_graph");
+    expect(nodeEditor().calls.slice(-2)).toEqual(["activate", "render"]);
+  });
+});
