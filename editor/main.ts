@@ -1,43 +1,26 @@
-// Start-up of the page: fills the saves list from the host, then names the window.
+// The editor page: one project store, four slates drawn by graph editors, and the workspace
+// around them. The page's own context menu never shows; canvases open their search menu instead.
 
-import { invoke } from "./host/bridge";
+import { dragManager } from "./canvas/drag/drag-manager";
+import { createNodePreview } from "./canvas/drag/node-preview";
+import { GraphEditor } from "./canvas/graph-editor";
+import { projectStore } from "./model/store";
+import { startWorkspace } from "./workspace/shell/startup";
+import { SlateManager } from "./workspace/slates";
 
-const LAUNCHES_KEY = "volmar_launches";
+document.addEventListener("contextmenu", (event) => event.preventDefault());
 
-async function start(): Promise<void> {
-  console.info(`Volmar started (launch ${countLaunch()})`);
-  await showSavedProjects(element("saves-status"), element("saves-list"));
-  document.title = "Untitled — Volmar";
+function start(): void {
+  startWorkspace({
+    store: projectStore,
+    slates: new SlateManager(projectStore, (container, options) => new GraphEditor(container, options)),
+    drag: {
+      startDrag: (event, item, preview) => dragManager.startDrag(event, item, preview),
+      nodePreview: createNodePreview,
+    },
+    storage: localStorage,
+  });
 }
 
-// Kept in the page's local storage, which lives as long as the user's profile.
-function countLaunch(): number {
-  const launches = (Number(localStorage.getItem(LAUNCHES_KEY)) || 0) + 1;
-  localStorage.setItem(LAUNCHES_KEY, String(launches));
-  return launches;
-}
-
-async function showSavedProjects(status: HTMLElement, list: HTMLElement): Promise<void> {
-  try {
-    const names = await invoke<string[]>("list_projects");
-    status.textContent = names.length === 0 ? "No saved projects" : "Saved projects";
-    list.replaceChildren(
-      ...names.map((name) => {
-        const item = document.createElement("li");
-        item.textContent = name;
-        return item;
-      }),
-    );
-  } catch (failure) {
-    status.textContent = `Cannot list saved projects: ${(failure as Error).message}`;
-    status.classList.add("error");
-  }
-}
-
-function element(id: string): HTMLElement {
-  const found = document.getElementById(id);
-  if (!found) throw new Error(`Missing page element #${id}`);
-  return found;
-}
-
-void start();
+if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", start, { once: true });
+else start();
