@@ -4,6 +4,7 @@
 
 import { ChangeEmitter, type ChangeEventName, type ChangeListener } from "./events";
 import { generateId } from "./ids";
+import { removeById, removeWhere, replaceMerged, withId } from "./lists";
 import { createSavedSubGraph, createTask, createTaskGraph } from "./templates";
 import { transferFlag } from "./transfer";
 import {
@@ -32,18 +33,6 @@ function taskGraphViewState(): ViewState {
     currentTaskId: null,
     breadcrumb: [{ label: "Task Graph", level: "task_graph" }],
   };
-}
-
-/** Removes, in place, the entries that match; lists are shared with their holders. */
-function removeWhere<T>(list: T[], predicate: (item: T) => boolean): void {
-  for (let i = list.length - 1; i >= 0; i--) if (predicate(list[i]!)) list.splice(i, 1);
-}
-
-/** A shallow copy of `fields` carrying `id` (placed first, overriding any id in `fields`). */
-function withId<T extends object>(fields: T, id: string): T & { id: string } {
-  const record = { id, ...fields };
-  record.id = id;
-  return record;
 }
 
 function now(): string {
@@ -185,13 +174,10 @@ export class ProjectStore {
 
   /** Replaces the task by its fields overwritten by `changes` (one level deep). */
   updateTask(id: string, changes: Partial<Task>): void {
-    const tasks = this.tasks;
-    const index = tasks.findIndex((task) => task.id === id);
-    if (index < 0) return;
-    const task = { ...tasks[index]!, ...changes };
+    const task = replaceMerged(this.tasks, id, changes);
+    if (!task) return;
     // The flag is derived from type and node graph, so it follows either.
     if ("nodeGraph" in changes || "type" in changes) task.hasTransfer = transferFlag(task);
-    tasks[index] = task;
     this.emit("tasks-changed");
     this.emit("task-graph-changed");
   }
@@ -230,7 +216,7 @@ export class ProjectStore {
   }
 
   removeTaskConnection(id: string): void {
-    removeWhere(this.taskConnections, (conn) => conn.id === id);
+    removeById(this.taskConnections, id);
     this.emit("task-graph-changed");
   }
 
@@ -377,18 +363,12 @@ export class ProjectStore {
   }
 
   updateVariable(id: string, changes: Partial<Variable>): void {
-    const variables = this.variables;
-    const index = variables.findIndex((variable) => variable.id === id);
-    if (index < 0) return;
-    variables[index] = { ...variables[index]!, ...changes };
+    if (!replaceMerged(this.variables, id, changes)) return;
     this.emit("variables-changed");
   }
 
   removeVariable(id: string): void {
-    const variables = this.variables;
-    const index = variables.findIndex((variable) => variable.id === id);
-    if (index < 0) return;
-    variables.splice(index, 1);
+    if (!removeById(this.variables, id)) return;
     this.emit("variables-changed");
   }
 
@@ -406,14 +386,12 @@ export class ProjectStore {
   }
 
   updateBuffer(id: string, changes: Record<string, unknown>): void {
-    const index = this._buffers.findIndex((buffer) => buffer.id === id);
-    if (index < 0) return;
-    this._buffers[index] = { ...this._buffers[index]!, ...changes };
+    if (!replaceMerged(this._buffers, id, changes)) return;
     this.emit("buffers-changed");
   }
 
   removeBuffer(id: string): void {
-    removeWhere(this._buffers, (buffer) => buffer.id === id);
+    removeById(this._buffers, id);
     this.emit("buffers-changed");
   }
 
@@ -435,19 +413,13 @@ export class ProjectStore {
   }
 
   updateSavedSubGraph(id: string, changes: Partial<SavedSubGraph>): void {
-    const subgraphs = this.savedSubGraphs;
-    const index = subgraphs.findIndex((subgraph) => subgraph.id === id);
-    if (index < 0) return;
-    subgraphs[index] = { ...subgraphs[index]!, ...changes, modifiedAt: now() };
+    if (!replaceMerged(this.savedSubGraphs, id, { ...changes, modifiedAt: now() })) return;
     this.emit("subgraphs-changed");
   }
 
   /** Instances already placed in node graphs stay as they are. */
   removeSavedSubGraph(id: string): void {
-    const subgraphs = this.savedSubGraphs;
-    const index = subgraphs.findIndex((subgraph) => subgraph.id === id);
-    if (index < 0) return;
-    subgraphs.splice(index, 1);
+    if (!removeById(this.savedSubGraphs, id)) return;
     this.emit("subgraphs-changed");
   }
 
