@@ -8,7 +8,7 @@ APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   nlohmann-json3-dev libcpp-httplib-dev zlib1g-dev libgtest-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  xvfb xauth chromium
+  xvfb xauth chromium python3-xlib imagemagick
   glslang-tools
   nodejs npm
 )

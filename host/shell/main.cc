@@ -1,0 +1,131 @@
+// volmar: the desktop application. One window whose whole content is a web view showing the
+// editor, served from inside this executable, with the command bridge behind it.
+
+#include <cstdio>
+#include <string>
+
+#include <gtk/gtk.h>
+
+#include "core/assets.h"
+#include "core/command_table.h"
+#include "core/commands.h"
+#include "platform/linux/linux_platform.h"
+#include "shell/asset_scheme.h"
+#include "shell/desktop_bridge.h"
+#include "shell/folder_picker.h"
+#include "shell/gobject_ptr.h"
+#include "shell/origin.h"
+#include "shell/web_view.h"
+#include "shell/worker_pool.h"
+
+namespace {
+
+constexpr const char* kApplicationId = "com.nerath.Volmar";
+constexpr int kWidth = 1440, kHeight = 900, kMinWidth = 1024, kMinHeight = 700;
+constexpr unsigned kWorkers = 4;
+
+struct Shell {
+  const volmar::AssetTable& assets;
+  volmar::DesktopBridge& bridge;
+  volmar::GtkFolderPicker& picker;
+  const volmar::PageSource& page;
+  bool trace;
+};
+
+// Development builds may show a page from a local development server (hot reload) instead
+// of the embedded one; release builds only ever show what they embed.
+volmar::PageSource page_source() {
+#ifdef VOLMAR_DEV_MODE
+  if (const char* dev = g_getenv("VOLMAR_DEV_URL"); dev && *dev)
+    return {dev, volmar::origin_of(dev)};
+#endif
+  return {std::string(volmar::kAppOrigin) + "/", volmar::kAppOrigin};
+}
+
+void follow_page_title(WebKitWebView* view, GParamSpec*, gpointer shell) {
+  const char* title = webkit_web_view_get_title(view);
+  if (!title || !*title) return;
+  gtk_window_set_title(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))), title);
+  if (static_cast<Shell*>(shell)->trace) std::fprintf(stderr, "volmar: title %s\n", title);
+}
+
+// Trace mode counts launches in the page's own local storage, which shows that the profile
+// (and with it the editor's local autosave) survives restarts.
+void count_launches(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  constexpr const char* kCount =
+      "(() => { const n = Number(localStorage.getItem('volmar_trace_launches') ?? 0) + 1;"
+      " localStorage.setItem('volmar_trace_launches', String(n)); return n; })()";
+  webkit_web_view_evaluate_javascript(
+      view, kCount, -1, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer) {
+        volmar::GObjectPtr<JSCValue> launches(
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+        if (launches)
+          std::fprintf(stderr, "volmar: launch %d\n", jsc_value_to_int32(launches.get()));
+      },
+      nullptr);
+}
+
+void open_main_window(GtkApplication* app, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  // The web process takes longest to start, so its page load begins before the window exists.
+  WebKitWebView* view =
+      volmar::create_web_view(shell.assets, shell.bridge, shell.page, shell.trace);
+
+  GtkWidget* window = gtk_application_window_new(app);
+  gtk_widget_set_name(window, "main");
+  gtk_window_set_title(GTK_WINDOW(window), "Volmar");
+  gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
+  GdkGeometry limits{};
+  limits.min_width = kMinWidth;
+  limits.min_height = kMinHeight;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
+  shell.picker.set_parent(GTK_WINDOW(window));
+
+  g_signal_connect(view, "notify::title", G_CALLBACK(follow_page_title), &shell);
+  if (shell.trace) g_signal_connect(view, "load-changed", G_CALLBACK(count_launches), nullptr);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  gtk_widget_show_all(window);
+  gtk_window_present(GTK_WINDOW(window));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  (void)argc;
+  g_set_prgname("volmar");
+  g_set_application_name("Volmar");
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "volmar: running the application failed: cannot open display\n");
+    return 1;
+  }
+  const volmar::PageSource page = page_source();
+  if (page.origin.empty()) {
+    std::fprintf(stderr, "volmar: VOLMAR_DEV_URL is not an absolute address: %s\n",
+                 page.uri.c_str());
+    return 1;
+  }
+  const bool trace = g_getenv("VOLMAR_TRACE") != nullptr;
+
+  volmar::LinuxPlatform platform;
+  volmar::GtkFolderPicker picker;
+  volmar::CommandTable table;
+  volmar::register_commands(table, platform, &picker);
+  const volmar::AssetTable assets(volmar::embedded_files());
+  volmar::WorkerPool pool(kWorkers);
+  volmar::DesktopBridge bridge(table, picker, pool, page.origin, trace);
+  Shell shell{assets, bridge, picker, page, trace};
+
+  volmar::GObjectPtr<GtkApplication> app(
+      gtk_application_new(kApplicationId, G_APPLICATION_NON_UNIQUE));
+  g_signal_connect(app.get(), "activate", G_CALLBACK(open_main_window), &shell);
+  // The tool takes no command-line options: only the program name is passed on.
+  const int status = g_application_run(G_APPLICATION(app.get()), 1, argv);
+
+  // Closing the window ends the loop; a worker waiting on a dialog must be released first.
+  picker.settle_all();
+  pool.join();
+  if (status != 0) std::fprintf(stderr, "volmar: running the application failed\n");
+  return status;
+}

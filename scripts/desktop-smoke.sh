@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Desktop smoke test: the real volmar window under Xvfb. It starts, its page runs and names the
+# window, the start-up bridge call creates "Graphes" beside the executable, the page's local
+# storage survives a restart, and closing the window ends the process with status 0.
+# Leaves a screenshot in test-artifacts/. Needs xvfb-run, python3-xlib and imagemagick.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${1:-}" != "--in-display" ]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  exec_dir="$work/app"
+  mkdir -p "$exec_dir" "$work/data" "$work/cache" "$work/config" "$work/runtime"
+  chmod 700 "$work/runtime"
+  cp "${VOLMAR_BIN_DIR:-$PWD/build/release/bin}/volmar" "$exec_dir/"
+  XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" \
+    XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 \
+    xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" --in-display "$exec_dir"
+  exit
+fi
+
+exec_dir=$2
+window() { /usr/bin/python3 scripts/x11_window.py volmar "$@"; }
+fail() {
+  echo "desktop smoke: FAILED: $*"
+  echo "--- volmar's output:"
+  cat "$exec_dir/volmar.log" || true
+  exit 1
+}
+
+# Starts volmar, waits until the page has named the window, checks it, closes it.
+run_once() { # launch-number
+  VOLMAR_TRACE=1 "$exec_dir/volmar" >"$exec_dir/volmar.log" 2>&1 &
+  local pid=$! title=""
+  for _ in $(seq 300); do
+    title=$(window title || true)
+    [ "$title" = "Untitled — Volmar" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "volmar ended before its page named the window"
+    sleep 0.1
+  done
+  [ "$title" = "Untitled — Volmar" ] || fail "window title is '$title', not 'Untitled — Volmar'"
+  grep -q '^volmar: title Volmar$' "$exec_dir/volmar.log" || fail "the window did not start as 'Volmar'"
+  grep -q '^volmar: bridge list_projects' "$exec_dir/volmar.log" || fail "no list_projects call reached the host"
+  [ -d "$exec_dir/Graphes" ] || fail "no Graphes directory beside the executable"
+  [ "$(window min-size)" = "1024x700" ] || fail "minimum size is $(window min-size), not 1024x700"
+  for _ in $(seq 50); do grep -q '^volmar: launch' "$exec_dir/volmar.log" && break; sleep 0.1; done
+  grep -q "^volmar: launch $1\$" "$exec_dir/volmar.log" ||
+    fail "local storage did not count launch $1: $(grep '^volmar: launch' "$exec_dir/volmar.log")"
+
+  if [ "$1" = 1 ]; then
+    mkdir -p test-artifacts
+    import -window root test-artifacts/desktop-smoke.png
+  fi
+
+  window close || fail "could not find the window to close it"
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    fail "volmar still running 10 s after its window was closed"
+  fi
+  wait "$pid" || fail "volmar exited with status $? after its window was closed"
+}
+
+run_once 1
+run_once 2
+echo "desktop smoke: 1 passed, 0 failed"

@@ -1,0 +1,57 @@
+#!/usr/bin/python3
+"""Looks at the top-level window of one X client, found by its WM_CLASS instance name.
+
+usage: x11_window.py CLASS title|min-size|close
+  title     prints the window's title (_NET_WM_NAME), or nothing while there is no window
+  min-size  prints the minimum size the window asks for, as WIDTHxHEIGHT
+  close     asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW)
+"""
+import sys
+
+from Xlib import X, display, protocol
+
+
+def find_window(screen, wanted_class):
+    pending = [screen.root]
+    while pending:
+        window = pending.pop()
+        try:
+            wm_class = window.get_wm_class()
+            if wm_class and wm_class[0] == wanted_class and window.get_attributes().map_state == X.IsViewable:
+                return window
+            pending.extend(window.query_tree().children)
+        except Exception:  # the window went away while we looked
+            continue
+    return None
+
+
+def main(wanted_class, command):
+    dpy = display.Display()
+    window = find_window(dpy.screen(), wanted_class)
+    if window is None:
+        return 0 if command == "title" else 1
+    if command == "title":
+        name = window.get_full_property(dpy.intern_atom("_NET_WM_NAME"), dpy.intern_atom("UTF8_STRING"))
+        if name is not None:
+            value = name.value
+            print(value.decode("utf-8") if isinstance(value, bytes) else value)
+    elif command == "min-size":
+        hints = window.get_wm_normal_hints()
+        print(f"{hints.min_width}x{hints.min_height}")
+    elif command == "close":
+        protocols = dpy.intern_atom("WM_PROTOCOLS")
+        delete = dpy.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event)
+        dpy.flush()
+    else:
+        print(__doc__, file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(sys.argv[1], sys.argv[2]))
