@@ -1,0 +1,48 @@
+// The golden cases under __golden__/: each folder holds input.json (a task graph and the names
+// passed to the generator), files.txt (the generated paths in order) and expected/ (the files).
+
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { projectStore } from "../model/store";
+import type { TaskGraph } from "../model/types";
+import { generateProject, type GeneratedProject } from "./project";
+
+export const GOLDEN_DIR = join(import.meta.dirname, "__golden__");
+
+interface GoldenInput {
+  packageName: string;
+  displayName: string;
+  taskGraph: TaskGraph;
+}
+
+export interface GoldenCase {
+  name: string;
+  dir: string;
+  project: GeneratedProject;
+}
+
+/** Every case, generated through the store's active slate as the publish flow does it. */
+export function generateGoldenCases(): GoldenCase[] {
+  return readdirSync(GOLDEN_DIR, { withFileTypes: true })
+    .filter((entry) => entry.isDirectory())
+    .map((entry) => {
+      const dir = join(GOLDEN_DIR, entry.name);
+      const input = JSON.parse(readFileSync(join(dir, "input.json"), "utf8")) as GoldenInput;
+      const { tasks, connections } = input.taskGraph;
+      projectStore.loadProjectData(projectStore.activeProjectId, tasks, connections, []);
+      return { name: entry.name, dir, project: generateProject(input.packageName, input.displayName) };
+    });
+}
+
+/**
+ * Where each generated file is kept under expected/: its path, with ".2", ".3"... added for
+ * later files of the same path (GPU tasks sharing a name).
+ */
+export function expectedFileNames(project: GeneratedProject): string[] {
+  const seen = new Map<string, number>();
+  return project.files.map(({ path }) => {
+    const count = (seen.get(path) ?? 0) + 1;
+    seen.set(path, count);
+    return count === 1 ? path : `${path}.${count}`;
+  });
+}

@@ -1,0 +1,50 @@
+// Entry point of the code generator: the complete Cargo project of the active slate. A pure
+// function of the store at the moment of the call; nothing is cached or written.
+
+import { projectStore } from "../model/store";
+import type { TaskGraph } from "../model/types";
+import { emitBuildScript } from "./buildScript";
+import { emitHostProgram } from "./hostProgram";
+import { emitCargoManifest } from "./manifest";
+import { buildGenerationPlan } from "./plan";
+import { emitTaskShader, gpuTasksOf, shaderFilePath } from "./shader";
+
+/** One generated file; `path` is relative to the project root, with forward slashes. */
+export interface ProjectFile {
+  path: string;
+  content: string;
+}
+
+export interface GeneratedProject {
+  /** The package name. */
+  name: string;
+  files: ProjectFile[];
+}
+
+const DEFAULT_PACKAGE_NAME = "quib_app";
+
+/**
+ * The active slate's project: one shader per GPU task in task order (tasks sharing a name share
+ * a path and both stay), then Cargo.toml, src/main.rs and, with GPU tasks, build.rs.
+ */
+export function generateProject(packageName?: string, displayName?: string): GeneratedProject {
+  const name = packageName || DEFAULT_PACKAGE_NAME;
+  const taskGraph = projectStore.taskGraph;
+  const shaders = gpuTasksOf(taskGraph).map((task) => ({
+    path: shaderFilePath(task),
+    content: emitTaskShader(task),
+  }));
+  return { name, files: [...shaders, ...buildProjectFiles(taskGraph, name, displayName || name)] };
+}
+
+/** Manifest, host program and, only when there are GPU tasks, the build script. */
+export function buildProjectFiles(taskGraph: TaskGraph, packageName: string, title: string): ProjectFile[] {
+  const gpuTasks = gpuTasksOf(taskGraph);
+  const plan = buildGenerationPlan(taskGraph);
+  const files: ProjectFile[] = [
+    { path: "Cargo.toml", content: emitCargoManifest(packageName) },
+    { path: "src/main.rs", content: emitHostProgram(taskGraph, plan, title) },
+  ];
+  if (gpuTasks.length > 0) files.push({ path: "build.rs", content: emitBuildScript(gpuTasks) });
+  return files;
+}

@@ -1,0 +1,61 @@
+// HLSL target. dxc compiles each shader as cs_6_0 with the entry point CSMain; the host binds
+// one RGBA8 texture as u0 and dispatches 8 x 8 groups over it, so threads past its edge return.
+
+import type { Task, TaskGraph } from "../model/types";
+import { emitNodeStatement, newEmissionContext, orderNodes } from "./nodeStatements";
+import { fillTemplate, joinLines } from "./text";
+
+const SHADER_TEMPLATE = `// Built with Volmar
+
+// Output texture
+RWTexture2D<float4> outputBuffer : register(u0);
+
+[numthreads(8, 8, 1)]
+void CSMain(uint3 DTid : SV_DispatchThreadID)
+{
+    // Thread ID
+    uint _thread_x = DTid.x;
+    uint _thread_y = DTid.y;
+    uint _thread_z = DTid.z;
+    uint3 _thread_xyz = DTid;
+
+    // Bounds check
+    uint _width, _height;
+    outputBuffer.GetDimensions(_width, _height);
+    if (_thread_x >= _width || _thread_y >= _height) return;
+
+    {{statements}}
+}
+`;
+
+/** The GPU tasks of a task graph, in task order: each one is a shader. */
+export function gpuTasksOf(taskGraph: TaskGraph): Task[] {
+  return taskGraph.tasks.filter((task) => task.type === "gpu");
+}
+
+/**
+ * File, object and constant name of a task's shader: lower case, white-space runs as one "_",
+ * anything else outside a-z, 0-9 and "_" as "_". Not made unique.
+ */
+export function shaderBaseName(taskName: string): string {
+  return taskName
+    .toLowerCase()
+    .replace(/\s+/gu, "_")
+    .replace(/[^a-z0-9_]/gu, "_");
+}
+
+/** Project-relative path of a task's shader file. */
+export function shaderFilePath(task: Task): string {
+  return `shaders/${shaderBaseName(task.name)}.hlsl`;
+}
+
+/** The compute shader of one GPU task, its body emitted node by node. */
+export function emitTaskShader(task: Task): string {
+  const ctx = newEmissionContext();
+  for (const node of orderNodes(task.nodeGraph)) {
+    const statement = emitNodeStatement(node, task.nodeGraph, ctx);
+    if (statement !== "") ctx.lines.push(statement);
+  }
+  // An empty body still leaves one empty line before the closing brace.
+  return fillTemplate(SHADER_TEMPLATE, { statements: ctx.lines.length === 0 ? "\n" : joinLines(ctx.lines) });
+}
