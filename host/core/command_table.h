@@ -29,8 +29,9 @@ using PreparedCall = std::function<Outcome()>;
 
 class CommandTable {
  public:
-  // Registers `name` once. `decode` reads the argument object (throwing ArgumentError
-  // for a missing or wrong-typed key) and returns the body bound to its arguments.
+  // Registers `name` once. `decode` reads the argument object (throwing DecodeError from
+  // core/decode.h for a missing or wrong-typed key) and returns the body bound to its
+  // arguments.
   using Decoder = std::function<PreparedCall(const Json& args)>;
   void add(const std::string& name, Decoder decode);
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -38,12 +39,19 @@ class Platform {
       const std::map<std::string, std::string>& extra_env) const = 0;
 
   // Starts a program and lets it run on by itself (no wait, no zombie left behind).
-  virtual std::optional<StartError> start_detached(const std::string& program,
-                                                   const std::vector<std::string>& args,
-                                                   const std::filesystem::path& working_dir) const = 0;
+  virtual std::optional<StartError> start_detached(
+      const std::string& program, const std::vector<std::string>& args,
+      const std::filesystem::path& working_dir) const = 0;
 
   // Shows a folder in the system file manager.
-  virtual std::optional<StartError> open_in_file_manager(const std::filesystem::path& path) const = 0;
+  virtual std::optional<StartError> open_in_file_manager(
+      const std::filesystem::path& path) const = 0;
+
+  // Replaces the file at `path` with `bytes` so that no reader ever sees it partly written:
+  // a temporary file in the same folder, flushed to disk, then renamed over the old one.
+  // Answers the OS's error text on failure.
+  virtual std::optional<std::string> replace_file(const std::filesystem::path& path,
+                                                  std::string_view bytes) const = 0;
 
   // "" on Linux, ".exe" on Windows.
   virtual std::string executable_suffix() const = 0;

@@ -1,0 +1,142 @@
+#include "core/build.h"
+
+#include <filesystem>
+
+#include "core/file_io.h"
+#include "core/paths.h"
+#include "core/utf8.h"
+
+namespace volmar {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Checks made before anything is touched: the name becomes a folder and a file name, the
+// paths are joined to the build and output folders; none may lead outside them.
+std::optional<std::string> refuse_escaping_arguments(const std::string& project_name,
+                                                     const std::vector<ProjectFile>& files) {
+  if (!is_single_name(project_name)) return "Invalid project name: " + project_name;
+  for (const ProjectFile& file : files) {
+    if (!is_contained_relative_path(file.path)) return "Invalid file path: " + file.path;
+  }
+  return std::nullopt;
+}
+
+// Writes one file below `root`, creating its folders; the failure message or nullopt.
+std::optional<std::string> write_below(const fs::path& root, const ProjectFile& file,
+                                       const std::string& dir_phrase,
+                                       const std::string& write_phrase) {
+  const fs::path target = root / path_from_utf8(file.path);
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  if (ec) return dir_phrase + file.path + ": " + ec.message();
+  if (auto error = write_file(target, file.content)) {
+    return write_phrase + file.path + ": " + *error;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Outcome ProjectBuilder::compile(const std::string& project_name,
+                                const std::vector<ProjectFile>& files,
+                                const std::string& output_dir) {
+  if (auto refusal = refuse_escaping_arguments(project_name, files)) {
+    return Outcome::failure(*refusal);
+  }
+  const KeyedMutex::Lock lock = build_dirs_.lock(project_name);
+  return compile_locked(project_name, files, output_dir);
+}
+
+Outcome ProjectBuilder::compile_locked(const std::string& project_name,
+                                       const std::vector<ProjectFile>& files,
+                                       const std::string& output_dir) const {
+  const fs::path build_dir = platform_.temp_dir() / path_from_utf8("quib_build_" + project_name);
+  std::error_code ec;
+  if (entry_exists(build_dir)) {
+    fs::remove_all(build_dir, ec);
+    if (ec) return Outcome::failure("Failed to clean temp dir: " + ec.message());
+  }
+  fs::create_directories(build_dir, ec);
+  if (ec) return Outcome::failure("Failed to create temp dir: " + ec.message());
+
+  const fs::path output = path_from_utf8(output_dir);
+  const fs::path source_copy = output / "src";
+  fs::create_directories(source_copy, ec);
+  if (ec) return Outcome::failure("Failed to create src output dir: " + ec.message());
+
+  for (const ProjectFile& file : files) {
+    if (auto error =
+            write_below(build_dir, file, "Failed to create dir for ", "Failed to write ")) {
+      return Outcome::failure(*error);
+    }
+    if (auto error = write_below(source_copy, file, "Failed to create output dir for ",
+                                 "Failed to write source ")) {
+      return Outcome::failure(*error);
+    }
+  }
+
+  const auto install_dir = installation_dir(platform_);
+  if (!install_dir) return Outcome::failure(std::string(kNoInstallDirMessage));
+
+  const auto run = platform_.run("cargo", {"build", "--release"}, build_dir,
+                                 {{"VOLMAR_HOME", install_dir->string()}});
+  if (const auto* start_error = std::get_if<StartError>(&run)) {
+    return Outcome::failure("Failed to run cargo: " + start_error->message);
+  }
+  const ProcessOutput& cargo = std::get<ProcessOutput>(run);
+  const std::string cargo_stderr = to_valid_utf8(cargo.stderr_text);
+  BuildResult result;
+  result.output = to_valid_utf8(cargo.stdout_text) + "\n" + cargo_stderr;
+
+  if (cargo.exit_code != 0) {
+    result.error = "Compilation failed:\n" + cargo_stderr;
+    return Outcome::success(result);
+  }
+
+  const std::string exe_name = project_name + platform_.executable_suffix();
+  const fs::path built = build_dir / "target" / "release" / path_from_utf8(exe_name);
+  if (!entry_exists(built)) {
+    result.error = "Executable not found at " + path_to_utf8(built);
+    return Outcome::success(result);
+  }
+
+  const fs::path destination = output / path_from_utf8(exe_name);
+  if (destination.has_parent_path()) {
+    fs::create_directories(destination.parent_path(), ec);
+    if (ec) return Outcome::failure("Failed to create output dir: " + ec.message());
+  }
+  fs::copy_file(built, destination, fs::copy_options::overwrite_existing, ec);
+  if (ec) return Outcome::failure("Failed to copy executable: " + ec.message());
+
+  result.success = true;
+  result.exe_path = path_to_utf8(destination);
+  return Outcome::success(result);
+}
+
+Outcome launch_app(const Platform& platform, const std::string& exe_path) {
+  const fs::path exe = path_from_utf8(exe_path);
+  if (!entry_exists(exe)) return Outcome::failure("Executable not found: " + exe_path);
+  if (!exe.has_parent_path()) return Outcome::failure("Cannot determine working directory");
+  // Absolute, because the program starts in its own folder, where a relative path would
+  // point somewhere else.
+  std::error_code ec;
+  const fs::path program = fs::absolute(exe, ec);
+  if (ec) return Outcome::failure("Failed to launch application: " + ec.message());
+  if (auto error = platform.start_detached(program.string(), {}, program.parent_path())) {
+    return Outcome::failure("Failed to launch application: " + error->message);
+  }
+  return Outcome::success(nullptr);
+}
+
+Outcome open_directory(const Platform& platform, const std::string& path) {
+  const fs::path folder = path_from_utf8(path);
+  if (!entry_exists(folder)) return Outcome::failure("Directory not found: " + path);
+  if (auto error = platform.open_in_file_manager(folder)) {
+    return Outcome::failure("Failed to open directory: " + error->message);
+  }
+  return Outcome::success(nullptr);
+}
+
+}  // namespace volmar

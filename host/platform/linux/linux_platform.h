@@ -1,0 +1,33 @@
+// Linux services for the host core: /proc for the install dir, GLib for processes.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace volmar {
+
+class LinuxPlatform : public Platform {
+ public:
+  std::optional<std::filesystem::path> executable_path() const override;
+  std::filesystem::path temp_dir() const override;  // $TMPDIR or /tmp
+
+  std::variant<ProcessOutput, StartError> run(
+      const std::string& program, const std::vector<std::string>& args,
+      const std::filesystem::path& working_dir,
+      const std::map<std::string, std::string>& extra_env) const override;
+
+  // GLib's double fork: the program is re-parented to init at once, so no zombie is left
+  // whether or not the host lives on.
+  std::optional<StartError> start_detached(const std::string& program,
+                                           const std::vector<std::string>& args,
+                                           const std::filesystem::path& working_dir) const override;
+
+  // xdg-open, the desktop's own choice of file manager.
+  std::optional<StartError> open_in_file_manager(const std::filesystem::path& path) const override;
+
+  std::optional<std::string> replace_file(const std::filesystem::path& path,
+                                          std::string_view bytes) const override;
+
+  std::string executable_suffix() const override { return ""; }
+};
+
+}  // namespace volmar

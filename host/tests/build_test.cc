@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "core/commands.h"
+#include "core/records.h"
+#include "tests/test_support.h"
+
+namespace volmar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_text;
+using testing::write_script;
+
+// Reports what it was started with into the build directory, then builds target/release/<name>
+// (the name taken from Cargo.toml), like a successful `cargo build --release`.
+constexpr const char* kSucceedingCargo = R"sh(
+{ echo "args=$*"; echo "cwd=$(pwd)"; echo "home=$VOLMAR_HOME"; echo "stdin=$(cat)"; } > cargo-run.txt
+name=$(sed -n 's/^name = "\(.*\)"$/\1/p' Cargo.toml)
+mkdir -p target/release
+printf 'binary of %s' "$name" > "target/release/$name"
+echo "Compiling $name"
+echo "Finished release" >&2
+)sh";
+
+class BuildTest : public ::testing::Test {
+ protected:
+  void SetUp() override { register_commands(table, platform, nullptr); }
+
+  Outcome compile(const std::string& name, const Json& files) {
+    return table.call("compile_project",
+                      {{"projectName", name}, {"files", files}, {"outputDir", output.string()}});
+  }
+  static Json files_of(const std::string& name) {
+    return Json::array({{{"path", "Cargo.toml"}, {"content", "name = \"" + name + "\"\n"}},
+                        {{"path", "src/main.rs"}, {"content", "fn main() {}\r\n"}},
+                        {{"path", "shaders/a.hlsl"}, {"content", "// ü\n"}, {"extra", 1}}});
+  }
+  fs::path build_dir(const std::string& name) const {
+    return platform.temp_dir() / ("quib_build_" + name);
+  }
+  BuildResult result_of(const Outcome& outcome) {
+    EXPECT_TRUE(outcome.ok) << outcome.error;
+    return outcome.value.get<BuildResult>();
+  }
+
+  testing::TempDir root;
+  testing::TestPlatform platform{root.path()};
+  fs::path fake_bin = root.path() / "fake-bin";
+  fs::path output = root.path() / "out" / "my folder";
+  CommandTable table;
+};
+
+TEST_F(BuildTest, WritesFilesRunsCargoAndCopiesTheExecutable) {
+  write_script(fake_bin / "cargo", kSucceedingCargo);
+  testing::ScopedPath path(fake_bin);
+  fs::create_directories(build_dir("my_app") / "old");  // a previous build's leftovers
+
+  const Outcome outcome = compile("my_app", files_of("my_app"));
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  const fs::path exe = output / "my_app";
+  EXPECT_EQ(outcome.value.dump(), Json({{"success", true},
+                                        {"exe_path", exe.string()},
+                                        {"error", nullptr},
+                                        {"output", "Compiling my_app\n\nFinished release\n"}})
+                                      .dump());
+  EXPECT_EQ(read_text(exe), "binary of my_app");
+
+  // Same bytes in the build dir and in the source copy, each under its relative path.
+  for (const fs::path& base : {build_dir("my_app"), output / "src"}) {
+    EXPECT_EQ(read_text(base / "Cargo.toml"), "name = \"my_app\"\n");
+    EXPECT_EQ(read_text(base / "src" / "main.rs"), "fn main() {}\r\n");
+    EXPECT_EQ(read_text(base / "shaders" / "a.hlsl"), "// ü\n");
+  }
+  EXPECT_FALSE(fs::exists(build_dir("my_app") / "old"));
+  EXPECT_EQ(read_text(build_dir("my_app") / "cargo-run.txt"),
+            "args=build --release\ncwd=" + build_dir("my_app").string() +
+                "\nhome=" + platform.install_dir().string() + "\nstdin=\n");
+}
+
+TEST_F(BuildTest, FailingCargoAnswersItsStandardErrorAndKeepsTheSourceCopy) {
+  write_script(fake_bin / "cargo",
+               "echo partial\nprintf 'error[E0425]: \\377 oops\\n' >&2\n"
+               "exit 101\n");
+  testing::ScopedPath path(fake_bin);
+
+  const BuildResult result = result_of(compile("app", files_of("app")));
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.exe_path, std::nullopt);
+  // Bytes that are not UTF-8 arrive replaced, not dropped.
+  EXPECT_EQ(result.error, "Compilation failed:\nerror[E0425]: \uFFFD oops\n");
+  EXPECT_EQ(result.output, "partial\n\nerror[E0425]: \uFFFD oops\n");
+  EXPECT_TRUE(fs::exists(output / "src" / "src" / "main.rs"));
+  EXPECT_FALSE(fs::exists(output / "app"));
+}
+
+TEST_F(BuildTest, CargoThatLeavesNoExecutableIsABuildFailure) {
+  write_script(fake_bin / "cargo", "echo done\n");
+  testing::ScopedPath path(fake_bin);
+
+  const BuildResult result = result_of(compile("app", files_of("app")));
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.error,
+            "Executable not found at " + (build_dir("app") / "target/release/app").string());
+  EXPECT_EQ(result.output, "done\n\n");
+}
+
+TEST_F(BuildTest, MissingCargoFailsTheCommand) {
+  fs::create_directories(fake_bin);
+  testing::ScopedPath path(fake_bin, /*only=*/true);
+
+  const Outcome outcome = compile("app", files_of("app"));
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.error.starts_with("Failed to run cargo: ")) << outcome.error;
+  EXPECT_NE(outcome.error.find("No such file or directory"), std::string::npos) << outcome.error;
+}
+
+TEST_F(BuildTest, RefusesNamesAndPathsThatLeaveTheirFolderBeforeTouchingAnything) {
+  write_script(fake_bin / "cargo", kSucceedingCargo);
+  testing::ScopedPath path(fake_bin);
+  const Json good = Json::array({{{"path", "Cargo.toml"}, {"content", ""}}});
+  for (const std::string name : {"", ".", "..", "../app", "a/b", "a\\b", "c:app"}) {
+    EXPECT_EQ(compile(name, good).error, "Invalid project name: " + name);
+  }
+  for (const std::string file : {"/etc/passwd", "../x.rs", "src/../../x.rs", "src\\..\\x.rs",
+                                 "\\x.rs", "C:/x.rs", "c:x.rs", ""}) {
+    const Json files = Json::array({good[0], {{"path", file}, {"content", ""}}});
+    EXPECT_EQ(compile("app", files).error, "Invalid file path: " + file);
+  }
+  EXPECT_TRUE(fs::is_empty(platform.temp_dir()));
+  EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(BuildTest, ReportsFileSystemFailuresWithTheirPhrase) {
+  write_script(fake_bin / "cargo", kSucceedingCargo);
+  testing::ScopedPath path(fake_bin);
+  const auto file = [](const std::string& p) { return Json{{"path", p}, {"content", "x"}}; };
+
+  EXPECT_TRUE(compile("app", Json::array({file("a"), file("a/b")}))
+                  .error.starts_with("Failed to create dir for a/b: "));
+  EXPECT_TRUE(compile("app", Json::array({file("c/d"), file("c")}))
+                  .error.starts_with("Failed to write c: "));
+
+  // The build dir is fine, but the source copy has a file where a folder must go.
+  fs::create_directories(output / "src");
+  testing::write_text(output / "src" / "blocked", "");
+  EXPECT_TRUE(compile("app", Json::array({file("blocked/x")}))
+                  .error.starts_with("Failed to create output dir for blocked/x: "));
+  fs::create_directories(output / "src" / "taken");
+  EXPECT_TRUE(compile("app", Json::array({file("taken")}))
+                  .error.starts_with("Failed to write source taken: "));
+
+  // A folder where the executable is to be copied.
+  fs::create_directories(output / "app");
+  EXPECT_TRUE(compile("app", files_of("app")).error.starts_with("Failed to copy executable: "));
+
+  fs::remove_all(output);
+  fs::create_directories(output.parent_path());
+  testing::write_text(output, "a file where the output folder belongs");
+  EXPECT_TRUE(
+      compile("app", files_of("app")).error.starts_with("Failed to create src output dir: "));
+
+  platform.forget_executable();
+  fs::remove(output);
+  EXPECT_EQ(compile("app", files_of("app")).error,
+            "Cannot determine Volmar installation directory");
+}
+
+TEST_F(BuildTest, BuildsOfOneNameWaitForEachOther) {
+  // The fake cargo takes a marker folder while it runs; finding it taken means two builds
+  // share the build directory at once.
+  const fs::path marker = root.path() / "running";
+  write_script(fake_bin / "cargo", "mkdir '" + marker.string() +
+                                       "' || { echo overlap >&2; exit 1; }\n"
+                                       "sleep 0.2\nrmdir '" +
+                                       marker.string() + "'\n" + kSucceedingCargo);
+  testing::ScopedPath path(fake_bin);
+
+  auto first = std::async(std::launch::async, [&] { return compile("app", files_of("app")); });
+  const Outcome second = compile("app", files_of("app"));
+  EXPECT_EQ(second.value["success"], true) << second.value.dump();
+  EXPECT_EQ(first.get().value["success"], true);
+}
+
+}  // namespace
+}  // namespace volmar

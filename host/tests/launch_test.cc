@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/commands.h"
+#include "tests/test_support.h"
+
+namespace volmar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_text;
+using testing::write_script;
+
+// Waits for a file a started program writes; the command itself does not wait for it.
+std::string await_file(const fs::path& path) {
+  for (int i = 0; i < 500 && !fs::exists(path); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the writer finish
+  return read_text(path);
+}
+
+class LaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { register_commands(table, platform, nullptr); }
+
+  testing::TempDir root;
+  testing::TestPlatform platform{root.path()};
+  fs::path fake_bin = root.path() / "fake-bin";
+  CommandTable table;
+};
+
+TEST_F(LaunchTest, LaunchAppStartsTheProgramInItsFolderAndLeavesNoZombie) {
+  const fs::path exe = root.path() / "out dir" / "app";
+  write_script(exe, "pwd > started.txt\n");
+
+  const Outcome outcome = table.call("launch_app", {{"exePath", exe.string()}});
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_EQ(outcome.value, nullptr);
+  EXPECT_EQ(await_file(exe.parent_path() / "started.txt"), exe.parent_path().string() + "\n");
+  EXPECT_EQ(testing::zombie_children(), 0);
+}
+
+TEST_F(LaunchTest, LaunchAppMessages) {
+  const std::string missing = (root.path() / "nope" / "app").string();
+  EXPECT_EQ(table.call("launch_app", {{"exePath", missing}}).error,
+            "Executable not found: " + missing);
+  EXPECT_EQ(table.call("launch_app", {{"exePath", "."}}).error,
+            "Cannot determine working directory");
+
+  const fs::path not_executable = root.path() / "notes.txt";
+  testing::write_text(not_executable, "text");
+  const Outcome outcome = table.call("launch_app", {{"exePath", not_executable.string()}});
+  EXPECT_TRUE(outcome.error.starts_with("Failed to launch application: ")) << outcome.error;
+  EXPECT_NE(outcome.error.find("Permission denied"), std::string::npos) << outcome.error;
+}
+
+TEST_F(LaunchTest, OpenDirectoryHandsThePathToTheFileManager) {
+  const fs::path log = root.path() / "opened.txt";
+  write_script(fake_bin / "xdg-open", "printf '%s|%s' \"$#\" \"$1\" > '" + log.string() + "'\n");
+  testing::ScopedPath path(fake_bin);
+
+  // Only existence is checked: a file is handed over as well as a folder.
+  const fs::path file = root.path() / "a file";
+  testing::write_text(file, "");
+  for (const fs::path& target : {root.path(), file}) {
+    fs::remove(log);
+    const Outcome outcome = table.call("open_directory", {{"path", target.string()}});
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    EXPECT_EQ(outcome.value, nullptr);
+    EXPECT_EQ(await_file(log), "1|" + target.string());
+  }
+  EXPECT_EQ(testing::zombie_children(), 0);
+}
+
+TEST_F(LaunchTest, OpenDirectoryMessages) {
+  const std::string missing = (root.path() / "gone").string();
+  EXPECT_EQ(table.call("open_directory", {{"path", missing}}).error,
+            "Directory not found: " + missing);
+
+  fs::create_directories(fake_bin);
+  testing::ScopedPath path(fake_bin, /*only=*/true);  // no xdg-open anywhere
+  const Outcome outcome = table.call("open_directory", {{"path", root.path().string()}});
+  EXPECT_TRUE(outcome.error.starts_with("Failed to open directory: ")) << outcome.error;
+}
+
+class FakePicker : public FolderPicker {
+ public:
+  explicit FakePicker(std::optional<std::string> answer) : answer_(std::move(answer)) {}
+  std::optional<std::string> pick_folder(const std::string& title) override {
+    titles.push_back(title);
+    return answer_;
+  }
+  std::vector<std::string> titles;
+
+ private:
+  std::optional<std::string> answer_;
+};
+
+TEST(PickOutputFolder, AnswersTheChosenFolderOrNullWhenCancelled) {
+  testing::TempDir root;
+  testing::TestPlatform platform(root.path());
+  for (const auto& answer :
+       {std::optional<std::string>("/home/u/out"), std::optional<std::string>()}) {
+    FakePicker picker(answer);
+    CommandTable table;
+    register_commands(table, platform, &picker);
+    const Outcome outcome = table.call("pick_output_folder", nullptr);
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.value, answer ? Json(*answer) : Json(nullptr));
+    EXPECT_EQ(picker.titles, std::vector<std::string>{"Select Output Folder"});
+  }
+}
+
+TEST(PickOutputFolder, FailsWhereThereIsNoNativeDialog) {
+  testing::TempDir root;
+  testing::TestPlatform platform(root.path());
+  CommandTable table;
+  register_commands(table, platform, nullptr);
+  EXPECT_EQ(table.call("pick_output_folder", Json::object()).error,
+            "Folder picker is not available in browser mode");
+}
+
+}  // namespace
+}  // namespace volmar
