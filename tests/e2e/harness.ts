@@ -1,0 +1,102 @@
+// Browser-mode harness for page tests: a private volmar-serve whose "Graphes" lands in a
+// temporary folder, and the app opened in headless Chromium with every failed request recorded.
+
+import { spawn, type ChildProcess } from "node:child_process";
+import { copyFileSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { createInterface } from "node:readline";
+import { fileURLToPath } from "node:url";
+import type { Browser, Page } from "playwright-core";
+
+const repoRoot = fileURLToPath(new URL("../..", import.meta.url));
+export const binDir = process.env.VOLMAR_BIN_DIR ?? join(repoRoot, "build/release/bin");
+
+export interface Serve {
+  readonly url: string; // as printed: http://127.0.0.1:<port>/#token=<token>
+  readonly origin: string;
+  readonly port: number;
+  readonly token: string;
+  readonly installDir: string; // holds the executable, and so "Graphes"
+  stop(): Promise<void>;
+}
+
+/** Starts volmar-serve from a temporary copy of the executable; `args` go on its command line. */
+export async function startServe(args: string[] = []): Promise<Serve> {
+  const installDir = mkdtempSync(join(tmpdir(), "volmar-serve-"));
+  const executable = join(installDir, "volmar-serve");
+  copyFileSync(join(binDir, "volmar-serve"), executable);
+  const child = spawn(executable, args, { stdio: ["ignore", "pipe", "inherit"] });
+  const url = await firstLine(child);
+  const match = /^http:\/\/127\.0\.0\.1:(\d+)\/#token=([0-9a-f]+)$/.exec(url);
+  if (!match) {
+    child.kill();
+    throw new Error(`volmar-serve printed an unexpected first line: ${url}`);
+  }
+  return {
+    url,
+    origin: new URL(url).origin,
+    port: Number(match[1]),
+    token: match[2],
+    installDir,
+    stop: async () => {
+      if (child.exitCode === null) {
+        const exited = new Promise((resolve) => child.once("exit", resolve));
+        child.kill("SIGTERM");
+        await exited;
+      }
+      rmSync(installDir, { recursive: true, force: true });
+    },
+  };
+}
+
+function firstLine(child: ChildProcess): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const lines = createInterface({ input: child.stdout! });
+    lines.once("line", (line) => resolve(line));
+    child.once("exit", (code) =>
+      reject(new Error(`volmar-serve exited with ${code} before printing its address`)),
+    );
+  });
+}
+
+/** Calls a command over the HTTP bridge as the page does; answers the parsed reply. */
+export async function callBridge(
+  serve: Serve,
+  command: string,
+  args: unknown = {},
+): Promise<{ ok: boolean; value?: unknown; error?: string }> {
+  const response = await fetch(`${serve.origin}/bridge/${command}`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json", "X-Volmar-Token": serve.token },
+    body: JSON.stringify(args),
+  });
+  if (response.status !== 200) throw new Error(`bridge ${command}: HTTP ${response.status}`);
+  return (await response.json()) as { ok: boolean; value?: unknown; error?: string };
+}
+
+export interface OpenedApp {
+  readonly page: Page;
+  /** Every request that failed or answered an HTTP error, as "<status or error> <url>". */
+  readonly failures: string[];
+  /** Paths (with query) of every response that arrived. */
+  readonly loaded: string[];
+}
+
+/** Opens the served app in a new page and waits until its start-up has named the page. */
+export async function openApp(browser: Browser, serve: Serve): Promise<OpenedApp> {
+  const page = await browser.newPage();
+  const failures: string[] = [];
+  const loaded: string[] = [];
+  page.on("requestfailed", (request) => failures.push(`${request.failure()?.errorText} ${request.url()}`));
+  page.on("response", (response) => {
+    const url = new URL(response.url());
+    if (response.status() >= 400) failures.push(`${response.status()} ${url.href}`);
+    else loaded.push(url.pathname + url.search);
+  });
+  page.on("pageerror", (error) => failures.push(`page error: ${error.message}`));
+  await page.goto(serve.url);
+  await page.waitForFunction(() => document.title === "Untitled — Volmar");
+  await page.waitForLoadState("networkidle");
+  return { page, failures, loaded };
+}

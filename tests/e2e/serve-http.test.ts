@@ -1,0 +1,150 @@
+// volmar-serve's HTTP face, spoken to directly: who may call the bridge, and how.
+
+import { request } from "node:http";
+import { spawnSync } from "node:child_process";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { binDir, startServe, type Serve } from "./harness";
+
+interface Reply {
+  status: number;
+  headers: Record<string, string | string[] | undefined>;
+  body: string;
+}
+
+// node:http, unlike fetch, lets a test send any Host and Origin.
+function send(
+  serve: Serve,
+  method: string,
+  path: string,
+  headers: Record<string, string>,
+  body = "",
+): Promise<Reply> {
+  return new Promise((resolve, reject) => {
+    const outgoing = request({ host: "127.0.0.1", port: serve.port, method, path, headers }, (incoming) => {
+      const chunks: Buffer[] = [];
+      incoming.on("data", (chunk: Buffer) => chunks.push(chunk));
+      incoming.on("end", () =>
+        resolve({
+          status: incoming.statusCode ?? 0,
+          headers: incoming.headers,
+          body: Buffer.concat(chunks).toString(),
+        }),
+      );
+    });
+    outgoing.on("error", reject);
+    outgoing.end(body);
+  });
+}
+
+let serve: Serve;
+beforeAll(async () => {
+  serve = await startServe();
+});
+afterAll(async () => {
+  await serve?.stop();
+});
+
+function bridgeHeaders(overrides: Record<string, string> = {}): Record<string, string> {
+  return {
+    Host: `127.0.0.1:${serve.port}`,
+    "Content-Type": "application/json",
+    "X-Volmar-Token": serve.token,
+    ...overrides,
+  };
+}
+
+describe("POST /bridge/<command>", () => {
+  const cases: [string, (serve: Serve) => Record<string, string>, number][] = [
+    ["the right token, host and origin", () => ({}), 200],
+    ["the localhost form of its host", (s) => ({ Host: `localhost:${s.port}` }), 200],
+    ["its own origin", (s) => ({ Origin: s.origin }), 200],
+    [
+      "a JSON content type with a charset",
+      () => ({ "Content-Type": "application/json; charset=utf-8" }),
+      200,
+    ],
+    ["no token", () => ({ "X-Volmar-Token": "" }), 403],
+    ["a wrong token", () => ({ "X-Volmar-Token": "0".repeat(64) }), 403],
+    ["a token one character short", (s) => ({ "X-Volmar-Token": s.token.slice(0, -1) }), 403],
+    ["a foreign host", () => ({ Host: "evil.example" }), 403],
+    ["its port on another host name", (s) => ({ Host: `evil.example:${s.port}` }), 403],
+    ["a foreign origin", () => ({ Origin: "http://evil.example" }), 403],
+    ["the null origin", () => ({ Origin: "null" }), 403],
+    ["a text body", () => ({ "Content-Type": "text/plain" }), 415],
+  ];
+  it.each(cases)("with %s answers %i", async (_, overrides, status) => {
+    const reply = await send(serve, "POST", "/bridge/list_projects", bridgeHeaders(overrides(serve)), "{}");
+    expect(reply.status).toBe(status);
+    if (status === 200) expect(JSON.parse(reply.body)).toEqual({ ok: true, value: [] });
+  });
+
+  it("answers a command's failure as ok:false with exactly its message", async () => {
+    const reply = await send(serve, "POST", "/bridge/load_project", bridgeHeaders(), '{"projectName":".."}');
+    expect(reply.status).toBe(200);
+    expect(JSON.parse(reply.body)).toEqual({ ok: false, error: "Project '..' not found" });
+  });
+
+  it("refuses other methods, bodies that are not JSON and bodies past the cap", async () => {
+    expect((await send(serve, "GET", "/bridge/list_projects", bridgeHeaders())).status).toBe(405);
+    expect((await send(serve, "POST", "/bridge/list_projects", bridgeHeaders(), "{oops")).status).toBe(400);
+    const tooLarge = "x".repeat(64 * 1024 * 1024 + 1);
+    expect((await send(serve, "POST", "/bridge/list_projects", bridgeHeaders(), tooLarge)).status).toBe(413);
+  });
+
+  it("sends no CORS headers", async () => {
+    const reply = await send(
+      serve,
+      "POST",
+      "/bridge/list_projects",
+      bridgeHeaders({ Origin: serve.origin }),
+      "{}",
+    );
+    expect(Object.keys(reply.headers).filter((name) => name.startsWith("access-control-"))).toEqual([]);
+  });
+});
+
+describe("the page", () => {
+  it("is served with its content type and the app-only content security policy", async () => {
+    const reply = await send(serve, "GET", "/", { Host: `127.0.0.1:${serve.port}` });
+    expect(reply.status).toBe(200);
+    expect(reply.headers["content-type"]).toMatch(/^text\/html/);
+    expect(reply.headers["content-security-policy"]).toMatch(/^default-src 'self';/);
+  });
+
+  it("is not served to a foreign host", async () => {
+    expect((await send(serve, "GET", "/", { Host: "evil.example" })).status).toBe(403);
+  });
+});
+
+describe("launch", () => {
+  it("draws a new token each time", async () => {
+    const second = await startServe();
+    try {
+      expect(second.token).toMatch(/^[0-9a-f]{64}$/);
+      expect(second.token).not.toBe(serve.token);
+    } finally {
+      await second.stop();
+    }
+  });
+
+  it("takes --port N and nothing else", async () => {
+    const fixed = await startServe(["--port", String(serve.port + 1)]);
+    expect(fixed.port).toBe(serve.port + 1);
+    await fixed.stop();
+    for (const args of [
+      ["--verbose"],
+      ["--port"],
+      ["--port", "http"],
+      ["--port", "70000"],
+      ["--port", "1", "x"],
+    ]) {
+      const run = spawnSync(join(binDir, "volmar-serve"), args, { encoding: "utf8", timeout: 5000 });
+      expect({ args, status: run.status, stderr: run.stderr }).toEqual({
+        args,
+        status: 2,
+        stderr: "usage: volmar-serve [--port N]\n",
+      });
+    }
+  });
+});
