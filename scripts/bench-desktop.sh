@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Desktop figures (a benchmark, not a test: it prints and never fails on a number):
+#   cold start of volmar under Xvfb, from process start to the page's first bridge call (median of 5),
+#   size of the volmar executable with its embedded front end,
+#   peak memory (VmHWM) of volmar and its WebKit processes after start-up, summed (median of 5);
+#   that sum counts the shared WebKit libraries once per process, so the proportional share
+#   (PSS, the footprint the three add to the machine) is printed beside it.
+# Usage: bash scripts/bench-desktop.sh  (after scripts/build.sh; VOLMAR_BIN_DIR overrides the binaries)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${1:-}" != "--in-display" ]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/app" "$work/data" "$work/cache" "$work/config" "$work/runtime"
+  chmod 700 "$work/runtime"
+  cp "${VOLMAR_BIN_DIR:-$PWD/build/release/bin}/volmar" "$work/app/"
+  XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" \
+    XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 \
+    xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" --in-display "$work/app"
+  exit
+fi
+
+app=$2
+log=$app/volmar.log
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
+
+starts=() memories=() footprints=()
+for run in 1 2 3 4 5; do
+  started=$(date +%s%3N)
+  VOLMAR_TRACE=1 "$app/volmar" >"$log" 2>&1 &
+  pid=$!
+  for _ in $(seq 300); do grep -q '^volmar: bridge ' "$log" && break; sleep 0.02; done
+  first_call=$(awk '/^volmar: bridge / { print $NF; exit }' "$log")
+  [ -n "$first_call" ] || { echo "run $run: no bridge call within 6 s"; cat "$log"; kill "$pid"; exit 1; }
+  starts+=($((first_call - started)))
+
+  sleep 3 # let the page settle before reading peaks
+  peak=0 pss=0
+  for process in "$pid" $(pgrep -P "$pid"); do
+    peak=$((peak + $(peak_kb "$process")))
+    pss=$((pss + $(pss_kb "$process")))
+  done
+  memories+=($((peak / 1024)))
+  footprints+=($((pss / 1024)))
+
+  /usr/bin/python3 scripts/x11_window.py volmar close
+  wait "$pid"
+done
+
+echo "cold start to first bridge call: median $(printf '%s\n' "${starts[@]}" | median) ms (runs: ${starts[*]} ms; goal < 600 ms)"
+echo "volmar executable: $(($(stat -c %s "$app/volmar") / 1024)) KiB (goal < 10 MB)"
+echo "peak memory, volmar + WebKit processes: median $(printf '%s\n' "${memories[@]}" | median) MiB (runs: ${memories[*]} MiB; goal < 350 MB)"
+echo "proportional footprint (PSS) of the same: median $(printf '%s\n' "${footprints[@]}" | median) MiB"
+echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
