@@ -25,14 +25,17 @@ ProjectData project_data_from_json(const Json& j, std::string_view where) {
           require_string(j, "subgraphs", where)};
 }
 
+ProjectFile project_file_from_json(const Json& j, std::string_view where) {
+  require_object(j, where);
+  return {require_string(j, "path", where), require_string(j, "content", where)};
+}
+
 std::vector<ProjectFile> project_files_from_json(const Json& array, std::string_view where) {
   std::vector<ProjectFile> files;
   files.reserve(array.size());
   for (std::size_t i = 0; i < array.size(); ++i) {
-    const std::string item = std::string(where) + "[" + std::to_string(i) + "]";
-    require_object(array[i], item);
     files.push_back(
-        {require_string(array[i], "path", item), require_string(array[i], "content", item)});
+        project_file_from_json(array[i], std::string(where) + "[" + std::to_string(i) + "]"));
   }
   return files;
 }
@@ -54,10 +57,7 @@ void to_json(Json& j, const ProjectFile& f) {
   j["content"] = f.content;
 }
 
-void from_json(const Json& j, ProjectFile& f) {
-  require_object(j, {});
-  f = {require_string(j, "path"), require_string(j, "content")};
-}
+void from_json(const Json& j, ProjectFile& f) { f = project_file_from_json(j, {}); }
 
 void to_json(Json& j, const BuildResult& r) {
   j = Json::object();

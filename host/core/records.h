@@ -35,6 +35,7 @@ struct BuildResult {
 
 // Readers throw DecodeError naming the offending key, prefixed by `where` (see decode.h).
 ProjectData project_data_from_json(const Json& j, std::string_view where);
+ProjectFile project_file_from_json(const Json& j, std::string_view where);
 std::vector<ProjectFile> project_files_from_json(const Json& array, std::string_view where);
 
 void to_json(Json& j, const ProjectData& p);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/commands.h"
+#include "core/records.h"
 #include "tests/test_support.h"
 
 int main(int argc, char** argv) {
@@ -23,10 +24,9 @@ int main(int argc, char** argv) {
   CommandTable table;
   register_commands(table, platform, nullptr);
 
-  Json files = Json::array();
-  const std::string content(4096, 'x');
+  std::vector<ProjectFile> files;
   for (int i = 0; i < 10; ++i) {
-    files.push_back({{"path", "src/file" + std::to_string(i) + ".rs"}, {"content", content}});
+    files.push_back({"src/file" + std::to_string(i) + ".rs", std::string(4096, 'x')});
   }
   const Json args = {{"projectName", "bench_app"},
                      {"files", files},
