@@ -27,8 +27,9 @@ export function graphPath(task: Task | undefined, subgraphStack: readonly string
   return path;
 }
 
-/** Where the graph shown sits: the graph itself and, inside an inline subgraph, the node holding it. */
+/** The graph a slate shows, the task it belongs to and, inside an inline subgraph, the node holding it. */
 export interface ShownGraph {
+  task: Task;
   graph: NodeGraph;
   /** The `subgraph` node one level up whose inner graph is shown; absent at the task's own node graph. */
   parentNode?: GraphNode;
@@ -36,9 +37,9 @@ export interface ShownGraph {
 
 export function shownGraph(task: Task | undefined, subgraphStack: readonly string[]): ShownGraph | undefined {
   const path = graphPath(task, subgraphStack);
-  if (!path) return undefined;
+  if (!task || !path) return undefined;
   const graph = path[path.length - 1];
-  if (path.length === 1) return { graph };
+  if (path.length === 1) return { task, graph };
   const parentNode = findNode(path[path.length - 2], subgraphStack[subgraphStack.length - 1]);
-  return { graph, parentNode };
+  return { task, graph, parentNode };
 }

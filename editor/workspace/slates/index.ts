@@ -1,2 +1,2 @@
 export { SlateManager } from "./slate-manager";
-export type { EditorFactory, EditorOptions, SlateController, SlateEditor } from "./slate-controller";
+export type { EditorFactory, SlateController, SlateEditor } from "./slate-controller";

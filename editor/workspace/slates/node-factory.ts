@@ -2,8 +2,9 @@
 
 import { createNodeRecord } from "../../catalog/catalog";
 import type { NodeTypeDefinition } from "../../catalog/types";
+import type { SubgraphVariablePayload, VariableDropMode } from "../../canvas/options";
 import { createInlineSubGraph } from "../../model/templates";
-import type { GraphNode, Heap, PinRecord, Position } from "../../model/types";
+import type { GraphNode, NodeData, PinRecord, Position, Variable } from "../../model/types";
 import { execInRecord, execOutRecord } from "./exec-pins";
 
 /** A node of a catalog type; a "SubGraph" node also gets its fresh inner graph. */
@@ -13,65 +14,76 @@ export function catalogNode(definition: NodeTypeDefinition, id: string, at: Posi
   return node;
 }
 
-/** What the lateral panel drags: a slate variable, or (without a heap) a subgraph's local variable. */
-export interface DroppedVariable {
-  id: string;
-  name: string;
+/** A subgraph's local variable as dragged; only its name is sure to be there. */
+export type LocalVariable = SubgraphVariablePayload & { readonly id?: string; readonly type?: string };
+
+interface VariableNodeParts {
   type: string;
-  heap?: Heap | string;
+  name: string;
+  valueType: string;
+  /** Type of the Set node's "value_in" pin. */
+  valueInType: string;
+  data: NodeData;
 }
 
-export type VariableMode = "get" | "set";
-
-function variablePins(variable: DroppedVariable, mode: VariableMode, valueInType: string) {
-  const valueOut: PinRecord = { id: "value_out", name: variable.name, type: variable.type, isInput: false };
-  if (mode === "get") return { inputs: [], outputs: [valueOut] };
+function variableNodeOf(
+  parts: VariableNodeParts,
+  mode: VariableDropMode,
+  id: string,
+  at: Position,
+): GraphNode {
+  const valueOut: PinRecord = { id: "value_out", name: parts.name, type: parts.valueType, isInput: false };
+  const setPins = mode === "set";
   return {
-    inputs: [execInRecord(), { id: "value_in", name: "Value", type: valueInType, isInput: true }],
-    outputs: [execOutRecord(), valueOut],
+    id,
+    type: `${parts.type}_${mode}`,
+    x: at.x,
+    y: at.y,
+    inputs: setPins
+      ? [execInRecord(), { id: "value_in", name: "Value", type: parts.valueInType, isInput: true }]
+      : [],
+    outputs: setPins ? [execOutRecord(), valueOut] : [valueOut],
+    data: parts.data,
   };
 }
 
 /** A Get or Set node of a slate variable, keeping the variable's name, type and heap as they are now. */
 export function variableNode(
-  variable: DroppedVariable,
-  mode: VariableMode,
+  variable: Variable,
+  mode: VariableDropMode,
   id: string,
   at: Position,
 ): GraphNode {
-  return {
-    id,
-    type: mode === "get" ? "variable_get" : "variable_set",
-    x: at.x,
-    y: at.y,
-    ...variablePins(variable, mode, "buffer"),
-    data: {
-      name: variable.name,
-      variableId: variable.id,
-      variableType: variable.type,
-      variableHeap: variable.heap,
-    },
+  const data = {
+    name: variable.name,
+    variableId: variable.id,
+    variableType: variable.type,
+    variableHeap: variable.heap,
   };
+  const parts = {
+    type: "variable",
+    name: variable.name,
+    valueType: variable.type,
+    valueInType: "buffer",
+    data,
+  };
+  return variableNodeOf(parts, mode, id, at);
 }
 
 /** A Get or Set node of a subgraph's local variable; local variables have no heap. */
 export function localVariableNode(
-  variable: DroppedVariable,
-  mode: VariableMode,
+  variable: LocalVariable,
+  mode: VariableDropMode,
   id: string,
   at: Position,
 ): GraphNode {
-  return {
-    id,
-    type: mode === "get" ? "subgraph_variable_get" : "subgraph_variable_set",
-    x: at.x,
-    y: at.y,
-    ...variablePins(variable, mode, variable.type),
-    data: {
-      name: `${mode === "get" ? "Get" : "Set"} ${variable.name}`,
-      variableId: variable.id,
-      variableType: variable.type,
-      isSubgraphVariable: true,
-    },
+  const valueType = variable.type ?? "any";
+  const data = {
+    name: `${mode === "get" ? "Get" : "Set"} ${variable.name}`,
+    variableId: variable.id,
+    variableType: variable.type,
+    isSubgraphVariable: true,
   };
+  const parts = { type: "subgraph_variable", name: variable.name, valueType, valueInType: valueType, data };
+  return variableNodeOf(parts, mode, id, at);
 }

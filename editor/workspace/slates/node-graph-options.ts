@@ -3,12 +3,13 @@
 // announce themselves.
 
 import { NODE_GRAPH_CONFIG } from "../../canvas/config";
+import { AUTO_CREATE_PIN_ID, type GraphEditorOptions, type VariableDropMode } from "../../canvas/options";
 import type { ConnectionRecord, NodeRecord } from "../../canvas/records";
 import { canAccessHeap, findNodeType, nodeCatalogFor, type NodeTypeList } from "../../catalog";
 import { clockId } from "../../model/ids";
 import type { ProjectStore } from "../../model/store";
 import { transferFlag } from "../../model/transfer";
-import type { GraphNode, NodeConnection, Task } from "../../model/types";
+import type { GraphNode, NodeConnection, Task, Variable } from "../../model/types";
 import {
   CUSTOM_FUNCTION_PREFIX,
   customFunctionNode,
@@ -16,15 +17,8 @@ import {
   listCustomFunctions,
 } from "./custom-functions";
 import { findNode, innerGraph, type ShownGraph } from "./graph-path";
+import { catalogNode, localVariableNode, variableNode, type LocalVariable } from "./node-factory";
 import {
-  catalogNode,
-  localVariableNode,
-  variableNode,
-  type DroppedVariable,
-  type VariableMode,
-} from "./node-factory";
-import {
-  AUTO_CREATE_PIN,
   addAutomaticResultPin,
   addDataPin,
   isEntryType,
@@ -37,14 +31,13 @@ import {
 import { subgraphInstance } from "./subgraph-instances";
 import { refreshComputedPins } from "./task-pins";
 
-type Shown = ShownGraph & { task: Task };
-
 /** The part of a slate the node graph reads and navigates with. */
 export interface OpenGraph {
   openTask(): Task | undefined;
-  shownGraph(): Shown | undefined;
+  shownGraph(): ShownGraph | undefined;
   readonly subgraphStack: readonly string[];
   enterSubgraph(nodeId: string): void;
+  drawBreadcrumb(): void;
 }
 
 function nodeRecord(node: GraphNode): NodeRecord {
@@ -75,7 +68,7 @@ function connectionRecord(connection: NodeConnection): ConnectionRecord {
 }
 
 /** Carries a changed entry or result node's extra pins up to the subgraph node or onto the task. */
-function propagatePins(shown: Shown, node: GraphNode): void {
+function propagatePins(shown: ShownGraph, node: GraphNode): void {
   if (node.type === "subgraph_entry" || node.type === "subgraph_result") {
     if (shown.parentNode) syncParentPins(shown.parentNode, node);
   } else if (isEntryType(node.type) || isResultType(node.type)) {
@@ -92,7 +85,11 @@ export function nodeGraphOptions(store: ProjectStore, slate: OpenGraph, initialN
   }
 
   /** Runs `edit` on a node of the graph shown (one of type `onlyType` when given), then announces the change. */
-  function editNode(nodeId: string, edit: (node: GraphNode, shown: Shown) => void, onlyType?: string): void {
+  function editNode(
+    nodeId: string,
+    edit: (node: GraphNode, shown: ShownGraph) => void,
+    onlyType?: string,
+  ): void {
     const shown = slate.shownGraph();
     const node = shown && findNode(shown.graph, nodeId);
     if (!shown || !node || (onlyType !== undefined && node.type !== onlyType)) return;
@@ -156,7 +153,7 @@ export function nodeGraphOptions(store: ProjectStore, slate: OpenGraph, initialN
       toPortId = addAutomaticResultPin(from, to, shown.task.type);
       propagatePins(shown, to);
     }
-    if (toPortId === AUTO_CREATE_PIN) return;
+    if (toPortId === AUTO_CREATE_PIN_ID) return;
     shown.graph.connections.push({ id: clockId("conn"), fromNodeId, fromPortId, toNodeId, toPortId });
     changed(shown.task);
   }
@@ -214,13 +211,15 @@ export function nodeGraphOptions(store: ProjectStore, slate: OpenGraph, initialN
       const graph = slate.shownGraph()?.graph;
       return graph !== undefined && findNode(graph, id)?.type === "subgraph_entry";
     },
-    // Renaming a subgraph's Entry node is how the user names the subgraph.
+    // Renaming a subgraph's Entry node is how the user names the subgraph, breadcrumb included.
     onNodeRename: (id: string, name: string): void =>
       editNode(
         id,
         (node, shown) => {
           node.data.name = name;
-          if (shown.parentNode) shown.parentNode.data.name = name;
+          if (!shown.parentNode) return;
+          shown.parentNode.data.name = name;
+          slate.drawBreadcrumb();
         },
         "subgraph_entry",
       ),
@@ -241,17 +240,17 @@ export function nodeGraphOptions(store: ProjectStore, slate: OpenGraph, initialN
       const task = slate.openTask();
       return task ? listCustomFunctions(task.nodeGraph) : [];
     },
-    canDropVariable: (variable: DroppedVariable) => {
+    canDropVariable: (variable: Variable) => {
       const task = slate.openTask();
       return {
         canGet: task !== undefined && canAccessHeap(variable.heap, task.type, "get"),
         canSet: task !== undefined && canAccessHeap(variable.heap, task.type, "set"),
       };
     },
-    onVariableDrop: (variable: DroppedVariable, x: number, y: number, mode: VariableMode): void =>
+    onVariableDrop: (variable: Variable, x: number, y: number, mode: VariableDropMode): void =>
       appendNode((task) => variableNode(variable, mode, clockId(idPrefix(task, "var")), { x, y })),
     onSavedSubgraphDrop,
-    onSubgraphVariableDrop: (variable: DroppedVariable, x: number, y: number, mode: VariableMode): void =>
+    onSubgraphVariableDrop: (variable: LocalVariable, x: number, y: number, mode: VariableDropMode): void =>
       appendNode((task) => localVariableNode(variable, mode, clockId(idPrefix(task, "sgvar")), { x, y })),
-  };
+  } satisfies GraphEditorOptions;
 }

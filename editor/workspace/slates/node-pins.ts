@@ -4,6 +4,7 @@
 import { findNodeType } from "../../catalog/catalog";
 import { SHARED_NODE_TYPES } from "../../catalog/shared";
 import type { NodeTypeList, PinDefinition } from "../../catalog/types";
+import { AUTO_CREATE_PIN_ID } from "../../canvas/options";
 import type { DynamicPins } from "../../canvas/records";
 import type { ExtraPin, GraphNode, Heap, PinRecord, TaskType } from "../../model/types";
 
@@ -19,9 +20,6 @@ const VARIABLE_NODE_TYPES: readonly string[] = [
   "subgraph_variable_get",
   "subgraph_variable_set",
 ];
-
-/** A released wire that should get a fresh pin instead of the one under the pointer. */
-export const AUTO_CREATE_PIN = "__auto_create__";
 
 export function extraPinDefinition(pin: ExtraPin): PinDefinition {
   const definition: PinDefinition = {
@@ -82,7 +80,7 @@ export function wantsAutomaticResultPin(
   toPortId: string,
 ): boolean {
   if (!isResultType(to.type)) return false;
-  if (toPortId === AUTO_CREATE_PIN) return true;
+  if (toPortId === AUTO_CREATE_PIN_ID) return true;
   if (fromPortId === "exec_out") return false;
   return (
     VARIABLE_NODE_TYPES.includes(from.type) ||

@@ -1,6 +1,7 @@
 // One slate: which graph it shows (task graph, a task's node graph, or an inline subgraph at any
 // depth), its two editors and its breadcrumb, and the moves between those levels.
 
+import type { GraphEditorOptions } from "../../canvas/options";
 import { GPU_NODE_CATALOG, nodeCatalogFor, type NodeTypeList } from "../../catalog";
 import type { ProjectStore } from "../../model/store";
 import type { SlateId, Task, TaskType, ViewLevel } from "../../model/types";
@@ -18,8 +19,8 @@ export interface SlateEditor {
   setNodeTypes(nodeTypes: NodeTypeList): void;
 }
 
-export type EditorOptions = ReturnType<typeof taskGraphOptions> | ReturnType<typeof nodeGraphOptions>;
-export type EditorFactory = (container: HTMLElement, options: EditorOptions) => SlateEditor;
+/** Makes the editor that fills `container`; the page passes `GraphEditor`'s constructor. */
+export type EditorFactory = (container: HTMLElement, options: GraphEditorOptions) => SlateEditor;
 
 export interface SlateElements {
   taskGraphContainer: HTMLElement;
@@ -61,10 +62,8 @@ export class SlateController {
   }
 
   /** The graph the node-graph editor shows, if the open task and every subgraph on the way still exist. */
-  shownGraph(): (ShownGraph & { task: Task }) | undefined {
-    const task = this.openTask();
-    const shown = shownGraph(task, this.subgraphStack);
-    return task && shown ? { ...shown, task } : undefined;
+  shownGraph(): ShownGraph | undefined {
+    return shownGraph(this.openTask(), this.subgraphStack);
   }
 
   /** The editor of the current level. */

@@ -4,8 +4,8 @@ import { CPU_NODE_CATALOG } from "../../catalog";
 import { CHANGE_EVENTS, type ChangeEventName } from "../../model/events";
 import { ProjectStore } from "../../model/store";
 import type { NodeTypeList } from "../../catalog";
-import type { GraphNode, Task } from "../../model/types";
-import type { EditorOptions } from "./slate-controller";
+import type { GraphNode, Task, Variable } from "../../model/types";
+import type { GraphEditorOptions } from "../../canvas/options";
 import type { nodeGraphOptions } from "./node-graph-options";
 import { SlateManager } from "./slate-manager";
 import type { taskGraphOptions } from "./task-graph-options";
@@ -13,7 +13,7 @@ import type { taskGraphOptions } from "./task-graph-options";
 /** Stands in for the canvas editor: keeps its options and records what the slate asked of it. */
 class FakeEditor {
   readonly calls: string[] = [];
-  constructor(readonly options: EditorOptions) {}
+  constructor(readonly options: GraphEditorOptions) {}
   render(): void {
     this.calls.push("render");
   }
@@ -177,7 +177,7 @@ describe("connecting tasks", () => {
 describe("node graph of a task", () => {
   it("gives a result node its own input for a variable wire and refreshes the task's pins", () => {
     const task = openNewTask("gpu");
-    const variable = { id: "var-1", name: "colour", type: "float4", heap: "readback" };
+    const variable: Variable = { id: "var-1", name: "colour", type: "float4", heap: "readback" };
     nodeOptions().onVariableDrop(variable, 5, 5, "set");
     const setNode = lastNode();
     expect(setNode).toMatchObject({ id: expect.stringMatching(/^gpu_var_\d+$/), type: "variable_set" });
@@ -192,7 +192,7 @@ describe("node graph of a task", () => {
   });
 
   it("answers variable drops by the heap rule of the open task", () => {
-    const heaps = ["upload", "default", "readback"];
+    const heaps = ["upload", "default", "readback"] as const;
     const answers = () =>
       heaps.map((heap) => {
         const { canGet, canSet } = nodeOptions().canDropVariable({ id: "v", name: "v", type: "float", heap });
@@ -265,6 +265,7 @@ describe("inline subgraphs", () => {
     expect(nodeOptions().getCustomNodeTypes()).toEqual([]);
     nodeOptions().onNodeRename(entry.id, "Blur");
     expect(sub.data.name).toBe("Blur");
+    expect(crumbs()).toEqual(["Unified Graph*", "GPU Task Graph*", "Blur"]);
     expect(
       nodeOptions()
         .getCustomNodeTypes()
@@ -300,7 +301,6 @@ describe("inline subgraphs", () => {
     nodeOptions().onNodeRename(shownNodes()[0].id, "Outer");
     enterNewSubgraph();
     nodeOptions().onNodeRename(shownNodes()[0].id, "Inner");
-    manager.controller("1")!.drawBreadcrumb();
     expect(crumbs()).toEqual(["Unified Graph*", "<b>Shade</b>*", "Outer*", "Inner"]);
     expect(document.querySelector(".unified-breadcrumb b")).toBeNull();
     expect(document.querySelector(".unified-breadcrumb")!.textContent).toBe(

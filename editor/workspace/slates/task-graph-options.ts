@@ -1,11 +1,11 @@
 // Binds a slate's task-graph editor to the tasks and task wires of the active slate.
 
 import { TASK_GRAPH_CONFIG } from "../../canvas/config";
+import { AUTO_CREATE_PIN_ID, type GraphEditorOptions } from "../../canvas/options";
 import type { ConnectionRecord, NodeRecord } from "../../canvas/records";
 import { TASK_TYPES } from "../../catalog";
 import type { ProjectStore } from "../../model/store";
 import type { Task } from "../../model/types";
-import { AUTO_CREATE_PIN } from "./node-pins";
 import { addTaskInputFor, taskDynamicPins } from "./task-pins";
 
 /** The part of a slate the task graph navigates with. */
@@ -27,7 +27,7 @@ function taskRecord(task: Task): NodeRecord {
 export function taskGraphOptions(store: ProjectStore, slate: TaskOpener) {
   /** Wires two tasks; a data wire dropped on a task's body first gives that task a new input. */
   function addConnection(fromTaskId: string, fromPinId: string, toTaskId: string, toPinId: string): void {
-    if (toPinId === AUTO_CREATE_PIN) {
+    if (toPinId === AUTO_CREATE_PIN_ID) {
       const source = store.getTask(fromTaskId);
       const target = store.getTask(toTaskId);
       const created = source && target && addTaskInputFor(source, fromPinId, target);
@@ -68,5 +68,5 @@ export function taskGraphOptions(store: ProjectStore, slate: TaskOpener) {
     removeConnection: (id: string): void => store.removeTaskConnection(id),
     onNodeDoubleClick: (id: string): void => slate.enterTask(id),
     getDynamicPins: (id: string) => taskDynamicPins(store.getTask(id)),
-  };
+  } satisfies GraphEditorOptions;
 }
