@@ -11,14 +11,8 @@ export interface EmissionContext {
   varCounter: number;
   /** Statements in emission order, without indentation. */
   lines: string[];
-  /** First wire into each input of the graph being emitted; built on first use. */
-  wireIndex?: WireIndex;
-}
-
-interface WireIndex {
-  graph: NodeGraph;
-  /** Node id to pin id to the first connection, in stored order, ending on that input. */
-  firstWireInto: Map<string, Map<string, NodeConnection>>;
+  /** The wires into each node of the graph being emitted, in stored order; built on first use. */
+  wireIndex?: { graph: NodeGraph; wiresInto: Map<string, NodeConnection[]> };
 }
 
 export function newEmissionContext(): EmissionContext {
@@ -30,33 +24,55 @@ export function newEmissionContext(): EmissionContext {
  * nodes on or downstream of a cycle never reach in-degree 0 and are left out.
  */
 export function orderNodes(nodeGraph: NodeGraph): GraphNode[] {
-  const firstNodeWithId = new Map<string, GraphNode>();
-  const successors = new Map<string, string[]>();
-  const inDegree = new Map<string, number>();
-  for (const node of nodeGraph.nodes) {
-    if (!firstNodeWithId.has(node.id)) firstNodeWithId.set(node.id, node);
-    successors.set(node.id, []);
-    inDegree.set(node.id, 0);
-  }
-  // Execution and data wires alike; wires naming no node still count.
-  for (const wire of nodeGraph.connections) {
-    const targets = successors.get(wire.fromNodeId);
-    if (targets) targets.push(wire.toNodeId);
-    else successors.set(wire.fromNodeId, [wire.toNodeId]);
-    inDegree.set(wire.toNodeId, (inDegree.get(wire.toNodeId) ?? 0) + 1);
-  }
+  const { nodes, connections } = nodeGraph;
+  // One slot per id: node ids first, in stored order (the first node stored under an id
+  // stands for it), then ids that only wires name, which still pass their wires on.
+  const slotOf = new Map<string, number>();
+  const slot = (id: string): number => {
+    let found = slotOf.get(id);
+    if (found === undefined) {
+      found = slotOf.size;
+      slotOf.set(id, found);
+    }
+    return found;
+  };
+  const nodeAt: GraphNode[] = [];
+  for (const node of nodes) if (slot(node.id) === nodeAt.length) nodeAt.push(node);
+  const from = new Int32Array(connections.length);
+  const to = new Int32Array(connections.length);
+  connections.forEach((wire, index) => {
+    from[index] = slot(wire.fromNodeId);
+    to[index] = slot(wire.toNodeId);
+  });
 
-  const queue: string[] = [];
-  for (const node of nodeGraph.nodes) if (inDegree.get(node.id) === 0) queue.push(node.id);
+  // Every wire counts, execution or data, however often it repeats. Successors of slot s, in
+  // wire order: targets[firstTarget[s]] up to targets[firstTarget[s + 1]].
+  const slots = slotOf.size;
+  const inDegree = new Int32Array(slots);
+  const firstTarget = new Int32Array(slots + 1);
+  for (let index = 0; index < connections.length; index++) {
+    inDegree[to[index]]++;
+    firstTarget[from[index] + 1]++;
+  }
+  for (let each = 0; each < slots; each++) firstTarget[each + 1] += firstTarget[each];
+  const targets = new Int32Array(connections.length);
+  const nextTarget = firstTarget.slice(0, slots);
+  for (let index = 0; index < connections.length; index++) targets[nextTarget[from[index]]++] = to[index];
+
+  // A slot enters the queue once per node stored with in-degree 0, or once on reaching 0.
+  const queue = new Int32Array(nodes.length + slots);
+  let tail = 0;
+  for (const node of nodes) {
+    const nodeSlot = slot(node.id);
+    if (inDegree[nodeSlot] === 0) queue[tail++] = nodeSlot;
+  }
   const ordered: GraphNode[] = [];
-  for (let head = 0; head < queue.length; head++) {
-    const id = queue[head];
-    const node = firstNodeWithId.get(id);
-    if (node) ordered.push(node);
-    for (const successor of successors.get(id) ?? []) {
-      const remaining = (inDegree.get(successor) ?? 0) - 1;
-      inDegree.set(successor, remaining);
-      if (remaining === 0) queue.push(successor);
+  for (let head = 0; head < tail; head++) {
+    const current = queue[head];
+    if (current < nodeAt.length) ordered.push(nodeAt[current]);
+    for (let index = firstTarget[current]; index < firstTarget[current + 1]; index++) {
+      const successor = targets[index];
+      if (--inDegree[successor] === 0) queue[tail++] = successor;
     }
   }
   return ordered;
@@ -72,7 +88,9 @@ export function resolveInput(
   nodeGraph: NodeGraph,
   ctx: EmissionContext,
 ): string {
-  const wire = wiresInto(nodeGraph, ctx).get(node.id)?.get(pinId);
+  const wire = wiresInto(nodeGraph, ctx)
+    .get(node.id)
+    ?.find((each) => each.toPortId === pinId);
   if (wire) return ctx.varNames.get(outputKey(wire.fromNodeId, wire.fromPortId)) ?? "0";
   return typedValue(node, pinId) ?? "0";
 }
@@ -101,7 +119,7 @@ const VALUE = { value: "{v}" };
 const RESULT = { result: "{v}" };
 const THE_OUTPUT_TEXTURE = "outputBuffer";
 
-const STATEMENT_RULES = new Map<string, StatementRule>([
+const STATEMENT_RULES = compileRules([
   ["gpu_task_entry", { statement: "" }],
   ["gpu_task_result", { statement: "" }],
   [
@@ -177,6 +195,38 @@ const STATEMENT_RULES = new Map<string, StatementRule>([
   ],
 ]);
 
+/** A pattern split at its {name} fields: texts at even places, field names at odd places. */
+type CompiledPattern = readonly string[];
+
+interface CompiledRule extends Omit<StatementRule, "statement" | "outputs"> {
+  readonly statement: CompiledPattern;
+  readonly outputs: readonly (readonly [pinId: string, expression: CompiledPattern])[];
+}
+
+function compileRules(
+  rules: readonly (readonly [type: string, rule: StatementRule])[],
+): Map<string, CompiledRule> {
+  const compile = (pattern: string): CompiledPattern => pattern.split(/\{(\w+)\}/);
+  return new Map(
+    rules.map(([type, rule]) => [
+      type,
+      {
+        ...rule,
+        statement: compile(rule.statement),
+        outputs: Object.entries(rule.outputs ?? {}).map(
+          ([pinId, expression]) => [pinId, compile(expression)] as const,
+        ),
+      },
+    ]),
+  );
+}
+
+function fill(pattern: CompiledPattern, values: Readonly<Record<string, string>>): string {
+  let text = pattern[0];
+  for (let index = 1; index < pattern.length; index += 2) text += values[pattern[index]] + pattern[index + 1];
+  return text;
+}
+
 /**
  * The node's statement ("" when it has none), registering its outputs in `varNames`. Types
  * without code become a comment naming the type; their outputs register nothing.
@@ -189,23 +239,18 @@ export function emitNodeStatement(node: GraphNode, nodeGraph: NodeGraph, ctx: Em
   for (const pinId of rule.inputs ?? []) values[pinId] = resolveInput(node, pinId, nodeGraph, ctx);
   if (rule.constantDefault !== undefined) values.c = typedValue(node, "value") ?? rule.constantDefault;
   if (rule.prefix !== undefined) values.v = newVarName(ctx, rule.prefix);
-  for (const [pinId, expression] of Object.entries(rule.outputs ?? {})) {
-    ctx.varNames.set(outputKey(node.id, pinId), substitute(expression, values));
-  }
-  return substitute(rule.statement, values);
+  for (const [pinId, expression] of rule.outputs)
+    ctx.varNames.set(outputKey(node.id, pinId), fill(expression, values));
+  return fill(rule.statement, values);
 }
 
 function outputKey(nodeId: string, pinId: string): string {
   return `${nodeId}:${pinId}`;
 }
 
-function substitute(pattern: string, values: Readonly<Record<string, string>>): string {
-  return pattern.replace(/\{(\w+)\}/g, (_match, name: string) => values[name]);
-}
-
 /**
- * Text typed into a pin, as typed: it is an HLSL expression by design. Only line breaks are
- * taken out, so it stays inside its statement.
+ * Text typed into a pin, as typed: it is an HLSL expression by design. Only line breaks (and
+ * text direction controls) are taken out, so it stays inside its own statement.
  */
 function typedValue(node: GraphNode, pinId: string): string | undefined {
   const pinValues = node.data?.pinValues;
@@ -214,17 +259,14 @@ function typedValue(node: GraphNode, pinId: string): string | undefined {
   return value === null || value === undefined ? undefined : singleLineText(String(value));
 }
 
-function wiresInto(nodeGraph: NodeGraph, ctx: EmissionContext): WireIndex["firstWireInto"] {
-  if (ctx.wireIndex?.graph === nodeGraph) return ctx.wireIndex.firstWireInto;
-  const firstWireInto = new Map<string, Map<string, NodeConnection>>();
+function wiresInto(nodeGraph: NodeGraph, ctx: EmissionContext): Map<string, NodeConnection[]> {
+  if (ctx.wireIndex?.graph === nodeGraph) return ctx.wireIndex.wiresInto;
+  const wiresInto = new Map<string, NodeConnection[]>();
   for (const wire of nodeGraph.connections) {
-    let byPin = firstWireInto.get(wire.toNodeId);
-    if (!byPin) {
-      byPin = new Map();
-      firstWireInto.set(wire.toNodeId, byPin);
-    }
-    if (!byPin.has(wire.toPortId)) byPin.set(wire.toPortId, wire);
+    const wires = wiresInto.get(wire.toNodeId);
+    if (wires) wires.push(wire);
+    else wiresInto.set(wire.toNodeId, [wire]);
   }
-  ctx.wireIndex = { graph: nodeGraph, firstWireInto };
-  return firstWireInto;
+  ctx.wireIndex = { graph: nodeGraph, wiresInto };
+  return wiresInto;
 }
