@@ -58,7 +58,13 @@ Outcome ProjectBuilder::compile_locked(const std::string& project_name,
     fs::remove_all(build_dir, ec);
     if (ec) return Outcome::failure("Failed to clean temp dir: " + ec.message());
   }
-  fs::create_directories(build_dir, ec);
+  // The build dir must be ours and new: in a temp dir shared with other users, one that
+  // appeared since the removal (a planted folder or link) would let someone else change
+  // the sources cargo builds and runs.
+  fs::create_directories(build_dir.parent_path(), ec);
+  if (!ec && !fs::create_directory(build_dir, ec) && !ec) {
+    ec = std::make_error_code(std::errc::file_exists);
+  }
   if (ec) return Outcome::failure("Failed to create temp dir: " + ec.message());
 
   const fs::path output = path_from_utf8(output_dir);

@@ -1,5 +1,7 @@
 #include "core/command_table.h"
 
+#include <exception>
+
 #include "core/decode.h"
 
 namespace volmar {
@@ -15,9 +17,16 @@ std::variant<PreparedCall, std::string> CommandTable::prepare(const std::string&
   if (found == decoders_.end()) return "Unknown command: " + name;
   try {
     // A call without an argument object is a call with an empty one.
-    if (args.is_null()) return found->second(Json::object());
-    require_object(args, {});
-    return found->second(args);
+    if (!args.is_null()) require_object(args, {});
+    PreparedCall body = found->second(args.is_null() ? Json::object() : args);
+    // A body answers a value or a message; nothing it throws may take a worker down.
+    return [name, body = std::move(body)] {
+      try {
+        return body();
+      } catch (const std::exception& error) {
+        return Outcome::failure("Internal error in " + name + ": " + error.what());
+      }
+    };
   } catch (const DecodeError& error) {
     return "Invalid arguments for " + name + ": " + error.what();
   }

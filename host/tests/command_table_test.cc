@@ -108,5 +108,13 @@ TEST_F(CommandTableTest, DecodingRunsAtPrepareAndTheBodyOnlyWhenCalled) {
   EXPECT_THROW(probe.add("echo", nullptr), std::logic_error);
 }
 
+TEST(CommandTable, AnExceptionFromABodyBecomesItsMessage) {
+  CommandTable probe;
+  probe.add("fail", [](const Json&) -> PreparedCall {
+    return []() -> Outcome { throw std::runtime_error("disk on fire"); };
+  });
+  EXPECT_EQ(probe.call("fail", nullptr).error, "Internal error in fail: disk on fire");
+}
+
 }  // namespace
 }  // namespace volmar
