@@ -2,7 +2,7 @@
 // with fresh ids when picked.
 
 import { EXEC_IN, EXEC_OUT } from "../../catalog/pins";
-import type { NodeTypeDefinition, PinDefinition } from "../../catalog/types";
+import type { NodeTypeDefinition, PinDefinition } from "../../catalog";
 import { uniqueMillis } from "../../model/ids";
 import type { ExtraPin, GraphNode, NodeConnection, NodeData, NodeGraph, Position } from "../../model/types";
 import { innerGraph } from "./graph-path";

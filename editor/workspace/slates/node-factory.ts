@@ -1,7 +1,6 @@
 // Node records made from a catalog type or from a variable dropped on the canvas.
 
-import { createNodeRecord } from "../../catalog/catalog";
-import type { NodeTypeDefinition } from "../../catalog/types";
+import { createNodeRecord, type NodeTypeDefinition } from "../../catalog";
 import type { SubgraphVariablePayload, VariableDropMode } from "../../canvas/options";
 import { createInlineSubGraph } from "../../model/templates";
 import type { GraphNode, NodeData, PinRecord, Position, Variable } from "../../model/types";

@@ -1,9 +1,7 @@
 // Data pins of the nodes whose pins grow: entry nodes gain outputs, result nodes gain inputs, and
 // subgraph nodes show the pin records stored on them.
 
-import { findNodeType } from "../../catalog/catalog";
-import { SHARED_NODE_TYPES } from "../../catalog/shared";
-import type { NodeTypeList, PinDefinition } from "../../catalog/types";
+import { SHARED_NODE_TYPES, findNodeType, type NodeTypeList, type PinDefinition } from "../../catalog";
 import { AUTO_CREATE_PIN_ID } from "../../canvas/options";
 import type { DynamicPins } from "../../canvas/records";
 import type { ExtraPin, GraphNode, Heap, PinRecord, TaskType } from "../../model/types";

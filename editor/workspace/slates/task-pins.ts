@@ -2,7 +2,7 @@
 // entry node (inputs) and result node (outputs).
 
 import { EXEC_IN, EXEC_OUT } from "../../catalog/pins";
-import type { PinDefinition } from "../../catalog/types";
+import type { PinDefinition } from "../../catalog";
 import type { DynamicPins } from "../../canvas/records";
 import { clockId } from "../../model/ids";
 import type { GraphNode, PinRecord, Task } from "../../model/types";
