@@ -79,7 +79,10 @@ struct Renderer {
     device: ID3D12Device,
     command_queue: ID3D12CommandQueue,
     swap_chain: IDXGISwapChain3,
+    // Read by the clear pass only.
+    #[allow(dead_code)]
     rtv_heap: ID3D12DescriptorHeap,
+    #[allow(dead_code)]
     rtv_descriptor_size: u32,
     render_targets: [ID3D12Resource; 2],
     command_allocators: [ID3D12CommandAllocator; 2],
@@ -157,7 +160,7 @@ impl Renderer {
             command_list.Close()?;
 
             let fence: ID3D12Fence = device.CreateFence(0, D3D12_FENCE_FLAG_NONE)?;
-            let fence_event = CreateEventW(None, false, false, None)?;
+            let fence_event = CreateEventW(None, false, false, windows::core::PCWSTR::null())?;
 
             let srv_uav_heap: ID3D12DescriptorHeap = device.CreateDescriptorHeap(&D3D12_DESCRIPTOR_HEAP_DESC {
                 Type: D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV,
