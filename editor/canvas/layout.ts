@@ -84,11 +84,19 @@ export function nodeSize(
   outputs: readonly PinDefinition[],
   config: NodeConfig,
 ) {
-  const visible = (pins: readonly PinDefinition[]) => pins.filter((pin) => isPinVisible(pin)).length;
   return {
     width: nodeWidth(inputs, outputs, config),
-    height: nodeHeight(visible(inputs), visible(outputs), config),
+    height: nodeHeight(countVisible(inputs), countVisible(outputs), config),
   };
+}
+
+export function countVisible(
+  pins: readonly PinDefinition[],
+  switchValues?: Readonly<Record<string, boolean>>,
+): number {
+  let count = 0;
+  for (const pin of pins) if (isPinVisible(pin, switchValues)) count++;
+  return count;
 }
 
 /** Visible pins of one side in row order: exec pins first, then the others, each in list order. */

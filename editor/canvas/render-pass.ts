@@ -3,6 +3,7 @@
 // anything wholly outside the canvas is skipped (drawing it would change no pixel).
 
 import { wireColor } from "./colors";
+import { MAX_WIRE_BEND } from "./config";
 import {
   rectsOverlap,
   screenPoint,
@@ -67,8 +68,9 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
   for (const connection of frame.connections()) {
     const from = frame.nodeById(connection.fromNodeId);
     const to = frame.nodeById(connection.toNodeId);
-    const source = from && frame.layOut(from);
-    const target = to && frame.layOut(to);
+    if (!from || !to || !wireMayShow(frame.boxOf(from), frame.boxOf(to), visible)) continue;
+    const source = frame.layOut(from);
+    const target = frame.layOut(to);
     if (!source || !target) continue;
     const start = anchorOf(frame, source, connection.fromPinId, true);
     const end = anchorOf(frame, target, connection.toPinId, false);
@@ -86,8 +88,9 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
   }
 
   for (const record of frame.nodes) {
-    const laid = frame.layOut(record);
-    if (!laid || !rectsOverlap(laid.layout.rect, visible)) continue;
+    const box = frame.boxOf(record);
+    const laid = box && rectsOverlap(box, visible) ? frame.layOut(record) : null;
+    if (!laid) continue;
     drawNode(ctx, laid.node, laid.layout, {
       config: frame.config,
       zoom,
@@ -102,6 +105,19 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     drawSelectionBox(ctx, state.selectionBox);
   }
+}
+
+/**
+ * A wire lies within its two nodes' rectangles widened by its largest bend, so one between nodes
+ * that are both far off the canvas is skipped before anything is laid out.
+ */
+function wireMayShow(from: WorldRect | null, to: WorldRect | null, visible: WorldRect): boolean {
+  if (!from || !to) return false;
+  const left = Math.min(from.left, to.left) - MAX_WIRE_BEND;
+  const top = Math.min(from.top, to.top);
+  const right = Math.max(from.left + from.width, to.left + to.width) + MAX_WIRE_BEND;
+  const bottom = Math.max(from.top + from.height, to.top + to.height);
+  return rectsOverlap({ left, top, width: right - left, height: bottom - top }, visible);
 }
 
 function anchorOf(frame: GraphFrame, laid: LaidOutNode, pinId: string, isOutput: boolean): WorldPoint | null {

@@ -1,0 +1,381 @@
+// The graph editor: a canvas that draws one graph and turns pointer and key events into calls of
+// its owner's functions. It keeps only view state: pan, zoom, selection, hover and the gesture.
+
+import "./canvas.css";
+import type { NodeTypeDefinition } from "../catalog/types";
+import {
+  screenPoint,
+  screenToWorld,
+  viewportPoint,
+  worldPoint,
+  worldToScreen,
+  zoomStep,
+  type ScreenPoint,
+  type ViewportPoint,
+  type ViewTransform,
+  type WorldPoint,
+  type WorldRect,
+} from "./coords";
+import type { Hover } from "./draw-node";
+import { createEditorDropZone, takesDrops } from "./drag/editor-drop-zone";
+import { dragManager, type DropZone } from "./drag/drag-manager";
+import { GraphFrame } from "./graph-frame";
+import { deleteSelection } from "./interaction/delete-selection";
+import { handleDoubleClick } from "./interaction/double-click";
+import type { EditorContext, Gesture } from "./interaction/gesture";
+import { findHover, sameHover } from "./interaction/hover";
+import { forget, isTextField, markPressed, ownsKeyboard } from "./interaction/keyboard-focus";
+import { handlePress } from "./interaction/press";
+import type { MeasureLabel } from "./layout";
+import { isImageReady, loadNodeImage } from "./node-image";
+import type { GraphEditorOptions } from "./options";
+import { PinInputEditor } from "./overlays/pin-input-editor";
+import { RenameField, type RenameTarget } from "./overlays/rename-field";
+import { SearchMenu } from "./overlays/search-menu";
+import { ownEntry } from "./records";
+import { renderPass } from "./render-pass";
+import { createLabelMeasure } from "./text-measure";
+
+export class GraphEditor {
+  readonly canvas: HTMLCanvasElement;
+  private readonly ctx: CanvasRenderingContext2D;
+  private readonly view: ViewTransform = { zoom: 1, panX: 0, panY: 0 };
+  private selection = new Set<string>();
+  private hover: Hover | null = null;
+  private gesture: Gesture | null = null;
+  private pixelRatio = 1;
+  private readonly image: HTMLImageElement;
+  private readonly measure: MeasureLabel = createLabelMeasure();
+  private readonly searchMenu: SearchMenu;
+  private readonly renameField: RenameField;
+  private readonly pinEditor: PinInputEditor;
+  private readonly dropZone: DropZone;
+  private readonly resizeObserver: ResizeObserver;
+  private readonly context: EditorContext;
+  /** Detaches every listener the editor attached. */
+  private readonly listeners = new AbortController();
+  /** Canvas position at which the search menu was opened. */
+  private searchMenuX = 0;
+  private searchMenuY = 0;
+
+  constructor(
+    readonly container: HTMLElement,
+    readonly options: GraphEditorOptions,
+  ) {
+    this.canvas = document.createElement("canvas");
+    const ctx = this.canvas.getContext("2d");
+    if (!ctx) throw new Error("GraphEditor: Could not get canvas context");
+    this.ctx = ctx;
+    Object.assign(this.canvas.style, {
+      position: "absolute",
+      left: "0",
+      top: "0",
+      width: "100%",
+      height: "100%",
+      display: "block",
+      outline: "none",
+    });
+    this.canvas.tabIndex = -1;
+    container.append(this.canvas);
+    this.image = loadNodeImage(() => this.render());
+
+    this.context = this.createContext();
+    this.searchMenu = new SearchMenu({
+      candidates: () => [...this.options.nodeTypes, ...(this.options.getCustomNodeTypes?.() ?? [])],
+      choose: (typeId) => {
+        this.addNodeAtSearchPosition(typeId);
+        this.hideSearchMenu();
+      },
+    });
+    this.renameField = new RenameField((target, name) => this.applyRename(target, name));
+    this.pinEditor = new PinInputEditor((target, value) => {
+      if (!this.options.onPinValueChange) return;
+      this.options.onPinValueChange(target.nodeId, target.pinId, value);
+      this.render();
+    });
+
+    const signal = this.listeners.signal;
+    this.canvas.addEventListener("mousedown", this.onPress, { signal });
+    this.canvas.addEventListener("wheel", this.onWheel, { passive: false, signal });
+    this.canvas.addEventListener("dblclick", this.onDoubleClick, { signal });
+    this.canvas.addEventListener("contextmenu", this.onContextMenu, { signal });
+    document.addEventListener("mousemove", this.onPageMove, { signal });
+    document.addEventListener("mouseup", this.onPageRelease, { signal });
+    document.addEventListener("click", this.onPageClick, { signal });
+    document.addEventListener("keydown", this.onPageKey, { signal });
+
+    this.dropZone = createEditorDropZone({
+      canvas: this.canvas,
+      options: this.options,
+      view: this.view,
+      render: () => this.render(),
+    });
+    this.registerDropZone();
+    this.resizeObserver = new ResizeObserver(() => this.activate());
+    this.resizeObserver.observe(container);
+    this.activate();
+  }
+
+  get zoom(): number {
+    return this.view.zoom;
+  }
+
+  get panX(): number {
+    return this.view.panX;
+  }
+
+  get panY(): number {
+    return this.view.panY;
+  }
+
+  get selectedNodeIds(): ReadonlySet<string> {
+    return this.selection;
+  }
+
+  get searchQuery(): string {
+    return this.searchMenu.query;
+  }
+
+  render(): void {
+    const gesture = this.gesture;
+    renderPass(
+      {
+        ctx: this.ctx,
+        width: this.canvas.width / this.pixelRatio,
+        height: this.canvas.height / this.pixelRatio,
+        pixelRatio: this.pixelRatio,
+        image: isImageReady(this.image) ? this.image : null,
+        measure: this.measure,
+      },
+      new GraphFrame(this.options),
+      {
+        view: this.view,
+        hover: this.hover,
+        selectedNodeIds: this.selection,
+        pendingWire: gesture?.pendingWire ?? null,
+        selectionBox: gesture?.selectionBox ?? null,
+      },
+    );
+  }
+
+  /** Fits the backing store to the container at the display's pixel ratio. */
+  resizeCanvas(): void {
+    this.pixelRatio = window.devicePixelRatio || 1;
+    this.canvas.width = Math.round(this.container.clientWidth * this.pixelRatio);
+    this.canvas.height = Math.round(this.container.clientHeight * this.pixelRatio);
+  }
+
+  /** For the owner when the container is shown: a hidden container has no size. */
+  activate(): void {
+    this.resizeCanvas();
+    this.render();
+  }
+
+  /** Back to the origin at zoom 1 with nothing selected, for another graph. */
+  resetView(): void {
+    Object.assign(this.view, { zoom: 1, panX: 0, panY: 0 });
+    this.selection = new Set();
+    this.render();
+  }
+
+  setNodeTypes(nodeTypes: readonly NodeTypeDefinition[]): void {
+    this.options.nodeTypes = nodeTypes;
+  }
+
+  screenToWorld(point: ScreenPoint): WorldPoint {
+    return screenToWorld(this.view, point);
+  }
+
+  worldToScreen(point: WorldPoint): ScreenPoint {
+    return worldToScreen(this.view, point);
+  }
+
+  showSearchMenu(at: ViewportPoint): void {
+    const rect = this.canvas.getBoundingClientRect();
+    this.searchMenuX = at.x - rect.left;
+    this.searchMenuY = at.y - rect.top;
+    this.searchMenu.show(at);
+  }
+
+  hideSearchMenu(): void {
+    this.searchMenu.hide();
+  }
+
+  updateSearchResults(): void {
+    this.searchMenu.update();
+  }
+
+  /** Adds the node with its top-left corner where the menu was opened. */
+  addNodeAtSearchPosition(typeId: string): void {
+    const at = this.screenToWorld(screenPoint(this.searchMenuX, this.searchMenuY));
+    this.options.addNode(typeId, at.x, at.y);
+    this.render();
+  }
+
+  showRenameInput(nodeId: string, at: ViewportPoint, currentName: string): void {
+    this.renameField.show({ nodeId }, at, currentName);
+  }
+
+  showPinRenameInput(
+    nodeId: string,
+    pinId: string,
+    isOutput: boolean,
+    at: ViewportPoint,
+    currentName: string,
+  ): void {
+    this.renameField.show({ nodeId, pin: { id: pinId, isOutput } }, at, currentName);
+  }
+
+  hideRenameInput(): void {
+    this.renameField.hide();
+  }
+
+  confirmRename(): void {
+    this.renameField.confirm();
+  }
+
+  /** Opens over a value box given in world units. */
+  showPinInputEditor(nodeId: string, pinId: string, box: WorldRect): void {
+    const node = this.options.getNodes().find((n) => n.id === nodeId);
+    const value = ownEntry(node?.pinValues, pinId) ?? "";
+    const rect = this.canvas.getBoundingClientRect();
+    const corner = this.worldToScreen(worldPoint(box.left, box.top));
+    this.canvas.blur();
+    this.pinEditor.show(
+      { nodeId, pinId },
+      value,
+      rect.left + corner.x,
+      rect.top + corner.y,
+      box.width * this.view.zoom,
+    );
+  }
+
+  hidePinInputEditor(): void {
+    this.pinEditor.hide();
+  }
+
+  confirmPinInputEdit(): void {
+    this.pinEditor.confirm();
+  }
+
+  /** Only editors that take some drop register; task-graph editors take none. */
+  registerDropZone(): void {
+    if (takesDrops(this.options)) dragManager.registerDropZone(this.dropZone);
+  }
+
+  destroy(): void {
+    this.listeners.abort();
+    dragManager.unregisterDropZone(this.dropZone);
+    this.resizeObserver.disconnect();
+    this.searchMenu.destroy();
+    this.renameField.destroy();
+    this.pinEditor.destroy();
+    this.canvas.remove();
+    forget(this);
+  }
+
+  private applyRename(target: RenameTarget, name: string): void {
+    if (target.pin) this.options.onPinRename?.(target.nodeId, target.pin.id, target.pin.isOutput, name);
+    else this.options.onNodeRename?.(target.nodeId, name);
+    this.render();
+  }
+
+  private canvasPosition(event: MouseEvent): ScreenPoint {
+    const rect = this.canvas.getBoundingClientRect();
+    return screenPoint(event.clientX - rect.left, event.clientY - rect.top);
+  }
+
+  /** The view as the interaction pieces see it. */
+  private createContext(): EditorContext {
+    const editor = this;
+    return {
+      options: this.options,
+      view: this.view,
+      measure: this.measure,
+      get selectedNodeIds() {
+        return editor.selection;
+      },
+      setSelection: (ids) => {
+        this.selection = ids;
+      },
+      announceSelection: () => this.options.onSelectionChange?.(new Set(this.selection)),
+      setPan: (panX, panY) => Object.assign(this.view, { panX, panY }),
+      snapshot: () => new GraphFrame(this.options),
+      canvasPosition: (event) => this.canvasPosition(event),
+      worldPosition: (event) => this.screenToWorld(this.canvasPosition(event)),
+      render: () => this.render(),
+      openPinInputEditor: (nodeId, pinId, box) => this.showPinInputEditor(nodeId, pinId, box),
+      openRenameField: (target, at, name) => this.renameField.show(target, at, name),
+    };
+  }
+
+  private readonly onPress = (event: MouseEvent): void => {
+    markPressed(this);
+    if (this.pinEditor.isOpen) this.confirmPinInputEdit();
+    // A middle press would otherwise start the browser's own scrolling.
+    if (event.button === 1) event.preventDefault();
+    this.gesture = handlePress(this.context, event);
+  };
+
+  private readonly onPageMove = (event: MouseEvent): void => {
+    if (this.gesture) {
+      this.gesture.move(event);
+      return;
+    }
+    const rect = this.canvas.getBoundingClientRect();
+    const inside =
+      event.clientX >= rect.left &&
+      event.clientX <= rect.right &&
+      event.clientY >= rect.top &&
+      event.clientY <= rect.bottom;
+    const hover = inside
+      ? findHover(
+          new GraphFrame(this.options),
+          this.screenToWorld(this.canvasPosition(event)),
+          Boolean(this.options.onAddPin),
+        )
+      : null;
+    if (!sameHover(hover, this.hover)) {
+      this.hover = hover;
+      this.render();
+    }
+  };
+
+  private readonly onPageRelease = (event: MouseEvent): void => {
+    const gesture = this.gesture;
+    if (!gesture) return;
+    this.gesture = null;
+    gesture.release(event);
+    this.render();
+  };
+
+  private readonly onPageClick = (event: MouseEvent): void => {
+    if (
+      event.button === 0 &&
+      this.searchMenu.isOpen &&
+      !this.searchMenu.panel.contains(event.target as Node)
+    ) {
+      this.hideSearchMenu();
+    }
+  };
+
+  private readonly onPageKey = (event: KeyboardEvent): void => {
+    if (event.key !== "Delete" || isTextField(document.activeElement)) return;
+    if (ownsKeyboard(this, this.canvas)) deleteSelection(this.context);
+  };
+
+  private readonly onWheel = (event: WheelEvent): void => {
+    event.preventDefault();
+    const next = zoomStep(this.view, this.canvasPosition(event), event.deltaY);
+    if (next === this.view) return;
+    Object.assign(this.view, next);
+    this.render();
+  };
+
+  private readonly onDoubleClick = (event: MouseEvent): void => handleDoubleClick(this.context, event);
+
+  private readonly onContextMenu = (event: MouseEvent): void => {
+    event.preventDefault();
+    this.showSearchMenu(viewportPoint(event.clientX, event.clientY));
+  };
+}

@@ -1,0 +1,25 @@
+// Delete: removes the selected nodes except entry and result nodes, their wires first.
+
+import { PROTECTED_NODE_TYPES } from "../options";
+import type { EditorContext } from "./gesture";
+
+export function deleteSelection(editor: EditorContext): void {
+  const options = editor.options;
+  if (editor.selectedNodeIds.size === 0 || !options.removeNode) return;
+  const frame = editor.snapshot();
+  const deletable = [...editor.selectedNodeIds].filter((id) => {
+    const node = frame.nodeById(id);
+    return node !== undefined && !PROTECTED_NODE_TYPES.has(node.type);
+  });
+  if (deletable.length === 0) return;
+
+  if (options.removeConnection) {
+    const doomed = new Set(deletable);
+    const wires = frame.connections().filter((c) => doomed.has(c.fromNodeId) || doomed.has(c.toNodeId));
+    for (const wire of wires) options.removeConnection(wire.id);
+  }
+  for (const id of deletable) options.removeNode(id);
+  editor.setSelection(new Set());
+  editor.announceSelection();
+  editor.render();
+}

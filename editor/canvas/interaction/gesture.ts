@@ -1,0 +1,39 @@
+// What the interaction pieces see of their editor, and the shape of a gesture under way.
+
+import type { ScreenPoint, ViewportPoint, ViewTransform, WorldPoint, WorldRect } from "../coords";
+import type { GraphFrame } from "../graph-frame";
+import type { MeasureLabel } from "../layout";
+import type { GraphEditorOptions } from "../options";
+import type { PendingWire, SelectionBox } from "../render-pass";
+
+export interface EditorContext {
+  readonly options: GraphEditorOptions;
+  readonly view: ViewTransform;
+  readonly measure: MeasureLabel;
+  readonly selectedNodeIds: ReadonlySet<string>;
+  /** Replaces the selection without telling the owner. */
+  setSelection(ids: Set<string>): void;
+  /** Tells the owner about the current selection. */
+  announceSelection(): void;
+  setPan(panX: number, panY: number): void;
+  /** A fresh snapshot of the owner's graph. */
+  snapshot(): GraphFrame;
+  canvasPosition(event: MouseEvent): ScreenPoint;
+  worldPosition(event: MouseEvent): WorldPoint;
+  render(): void;
+  openPinInputEditor(nodeId: string, pinId: string, box: WorldRect): void;
+  openRenameField(
+    target: { nodeId: string; pin?: { id: string; isOutput: boolean } },
+    at: ViewportPoint,
+    name: string,
+  ): void;
+}
+
+/** A gesture begins with a press on the canvas and ends with the next release on the page. */
+export interface Gesture {
+  move(event: MouseEvent): void;
+  release(event: MouseEvent): void;
+  /** What the render pass draws for this gesture. */
+  readonly pendingWire?: PendingWire;
+  readonly selectionBox?: SelectionBox;
+}

@@ -1,0 +1,27 @@
+// Which editor a Delete press belongs to: the one that received the last press, while its
+// canvas is on show. Every editor hears every key press on the page.
+
+let lastPressed: object | null = null;
+
+export function markPressed(editor: object): void {
+  lastPressed = editor;
+}
+
+export function forget(editor: object): void {
+  if (lastPressed === editor) lastPressed = null;
+}
+
+export function ownsKeyboard(editor: object, canvas: HTMLElement): boolean {
+  return lastPressed === editor && canvas.getClientRects().length > 0;
+}
+
+/** Keys typed into a text field are the field's. */
+export function isTextField(element: Element | null): boolean {
+  if (element instanceof HTMLTextAreaElement) return true;
+  if (element instanceof HTMLInputElement) {
+    return !["button", "checkbox", "color", "file", "image", "radio", "range", "reset", "submit"].includes(
+      element.type,
+    );
+  }
+  return element instanceof HTMLElement && element.isContentEditable;
+}

@@ -1,0 +1,105 @@
+// A press on the canvas: the parts of the graph are tried in a fixed order and the first that
+// applies handles the press, possibly starting a gesture.
+
+import { screenToWorld, type WorldPoint } from "../coords";
+import type { GraphFrame } from "../graph-frame";
+import { hitAddPinButton, hitBody, hitPin, hitSwitchToggle, hitValueBox } from "../hit-test";
+import { Connecting } from "./connecting";
+import { DraggingNodes } from "./dragging-nodes";
+import type { EditorContext, Gesture } from "./gesture";
+import { Panning } from "./panning";
+import { Selecting } from "./selecting";
+import { hasModifier, selectOnPress } from "./selection-rules";
+
+const MIDDLE_BUTTON = 1;
+const LEFT_BUTTON = 0;
+
+export function handlePress(editor: EditorContext, event: MouseEvent): Gesture | null {
+  const options = editor.options;
+  const at = editor.canvasPosition(event);
+  const point = screenToWorld(editor.view, at);
+  const frame = editor.snapshot();
+
+  if (options.onAddPin) {
+    for (const laid of laidOutNodes(frame)) {
+      const button = hitAddPinButton(laid.layout, point);
+      if (button) {
+        options.onAddPin(laid.node.id, button.isOutput);
+        editor.render();
+        return null;
+      }
+    }
+  }
+
+  if (options.onSwitchToggle) {
+    for (const laid of laidOutNodes(frame)) {
+      const slot = hitSwitchToggle(laid.layout, point, frame.config);
+      if (slot) {
+        options.onSwitchToggle(laid.node.id, slot.pin.id, !slot.pin.switchValue);
+        editor.render();
+        return null;
+      }
+    }
+  }
+
+  for (const laid of laidOutNodes(frame)) {
+    const hit = hitValueBox(laid.layout, point, frame.config, editor.measure);
+    if (hit) {
+      event.preventDefault();
+      event.stopPropagation();
+      editor.openPinInputEditor(laid.node.id, hit.slot.pin.id, hit.box);
+      return null;
+    }
+  }
+
+  for (const laid of laidOutNodes(frame)) {
+    const slot = hitPin(laid.layout, point, frame.config);
+    if (slot) {
+      const start = {
+        nodeId: laid.node.id,
+        pinId: slot.pin.id,
+        isOutput: slot.isOutput,
+        isExec: slot.pin.type === "exec",
+      };
+      return new Connecting(editor, start, at);
+    }
+  }
+
+  const pressed = topmostNodeAt(frame, point);
+  if (pressed !== null) {
+    editor.setSelection(selectOnPress(editor.selectedNodeIds, pressed, event));
+    const drag = new DraggingNodes(editor, pressed, point, frame);
+    editor.announceSelection();
+    editor.render();
+    return drag;
+  }
+
+  if (event.button === MIDDLE_BUTTON) return new Panning(editor, event);
+
+  if (event.button === LEFT_BUTTON) {
+    if (!hasModifier(event)) {
+      editor.setSelection(new Set());
+      editor.announceSelection();
+    }
+    const rectangle = new Selecting(editor, at);
+    editor.render();
+    return rectangle;
+  }
+  return null;
+}
+
+function* laidOutNodes(frame: GraphFrame) {
+  for (const record of frame.nodes) {
+    const laid = frame.layOut(record);
+    if (laid) yield laid;
+  }
+}
+
+/** The last node in drawing order whose body contains the point: the one drawn on top. */
+export function topmostNodeAt(frame: GraphFrame, point: WorldPoint): string | null {
+  for (let i = frame.nodes.length - 1; i >= 0; i--) {
+    const laid = frame.layOut(frame.nodes[i]!);
+    if (laid && hitBody(laid.layout, point)) return laid.node.id;
+  }
+  return null;
+}
