@@ -88,10 +88,9 @@ export function resolveInput(
   nodeGraph: NodeGraph,
   ctx: EmissionContext,
 ): string {
-  const wire = wiresInto(nodeGraph, ctx)
-    .get(node.id)
-    ?.find((each) => each.toPortId === pinId);
-  if (wire) return ctx.varNames.get(outputKey(wire.fromNodeId, wire.fromPortId)) ?? "0";
+  for (const wire of wiresInto(nodeGraph, ctx).get(node.id) ?? []) {
+    if (wire.toPortId === pinId) return ctx.varNames.get(outputKey(wire.fromNodeId, wire.fromPortId)) ?? "0";
+  }
   return typedValue(node, pinId) ?? "0";
 }
 

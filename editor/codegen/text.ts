@@ -33,7 +33,7 @@ export function indent(text: string, indentation: string): string {
 
 /** Lines of text, each ended by a line feed. */
 export function joinLines(lines: readonly string[]): string {
-  return lines.map((line) => line + "\n").join("");
+  return lines.length === 0 ? "" : lines.join("\n") + "\n";
 }
 
 const LINE_BREAK = /\r\n|[\r\n]/g;
