@@ -14,6 +14,10 @@ export function nameField(value: string, onCommit: (text: string) => void): HTML
   field.className = "lateral-item-name";
   field.value = value;
   field.spellcheck = false;
+  // As wide as the name, so the rest of the row still takes the item's own clicks.
+  const fit = () => (field.size = Math.max(4, [...field.value].length + 1));
+  fit();
+  field.addEventListener("input", fit);
   field.addEventListener("keydown", (event) => {
     if (event.key === "Enter") field.blur();
   });

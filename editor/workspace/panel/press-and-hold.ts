@@ -34,7 +34,7 @@ export function holdToDrag(
       if (!held) return;
       drag.startDrag(press, held.item, drag.nodePreview(held.title, held.outputName, image));
       element.classList.add("dragging");
-      element.addEventListener("mouseup", () => element.classList.remove("dragging"), { once: true });
+      window.addEventListener("mouseup", () => element.classList.remove("dragging"), { once: true });
     }, HOLD_MS);
     // A release anywhere before the time is up is a click, not a drag.
     const cancel = () => clearTimeout(timer);

@@ -1,0 +1,123 @@
+// Drives the product page the way a user does: slates opened from their cards, nodes added from
+// a canvas's search menu, wires drawn between pin centres. Canvas points are given in the
+// canvas's own pixels; a freshly opened graph shows world coordinates at zoom 1 without pan.
+
+import { fileURLToPath } from "node:url";
+import type { Browser, Locator, Page } from "playwright-core";
+import { afterAll, afterEach, beforeAll, beforeEach } from "vitest";
+import { launchChromium } from "./chromium";
+import { openApp, startServe, type Serve } from "./harness";
+
+export type Point = readonly [number, number];
+
+/** volmar-serve with the fake Cargo of fixtures/ first on its search path. */
+async function startServeWithFakeCargo(): Promise<Serve> {
+  const fakeCargo = fileURLToPath(new URL("./fixtures/fake-cargo", import.meta.url));
+  const path = process.env.PATH;
+  process.env.PATH = `${fakeCargo}:${path}`;
+  try {
+    return await startServe();
+  } finally {
+    process.env.PATH = path;
+  }
+}
+
+export interface Workspace {
+  readonly serve: Serve;
+  /** The app in a new 1600 x 1000 page, once its start-up has named the page. */
+  open(): Promise<Page>;
+}
+
+/** One browser for the file and, for every test, its own volmar-serve with the fake Cargo. */
+export function useWorkspace(): Workspace {
+  let browser: Browser;
+  let serve: Serve;
+  beforeAll(async () => {
+    browser = await launchChromium();
+  });
+  afterAll(async () => {
+    await browser?.close();
+  });
+  beforeEach(async () => {
+    serve = await startServeWithFakeCargo();
+  });
+  afterEach(async () => {
+    await serve?.stop();
+  });
+  return {
+    get serve() {
+      return serve;
+    },
+    async open() {
+      const { page } = await openApp(browser, serve);
+      await page.setViewportSize({ width: 1600, height: 1000 });
+      return page;
+    },
+  };
+}
+
+export async function openSlate(page: Page, slateId: string): Promise<void> {
+  await page.click(`#projects-workspace [data-project-id="${slateId}"]`);
+  await page.locator(`#project-${slateId}-view`).waitFor({ state: "visible" });
+}
+
+export function taskGraphCanvas(page: Page, slateId: string): Locator {
+  return page.locator(`#project-${slateId}-task-graph canvas`);
+}
+
+export function nodeGraphCanvas(page: Page, slateId: string): Locator {
+  return page.locator(`#project-${slateId}-node-graph canvas`);
+}
+
+async function toViewport(canvas: Locator, [x, y]: Point): Promise<Point> {
+  const box = await canvas.boundingBox();
+  if (!box) throw new Error("canvas is not on screen");
+  return [box.x + x, box.y + y];
+}
+
+/** Right-clicks the canvas at `at` and picks the search result named exactly `name`. */
+export async function addNode(page: Page, canvas: Locator, at: Point, name: string): Promise<void> {
+  const [x, y] = await toViewport(canvas, at);
+  await page.mouse.click(x, y, { button: "right" });
+  const menu = page.locator(".node-search-menu:not(.hidden)");
+  await menu.locator(".node-search-input").fill(name);
+  await menu.locator(".node-search-item", { hasText: new RegExp(`^${name}$`) }).click();
+}
+
+export async function drawWire(page: Page, canvas: Locator, from: Point, to: Point): Promise<void> {
+  const [fromX, fromY] = await toViewport(canvas, from);
+  const [toX, toY] = await toViewport(canvas, to);
+  await page.mouse.move(fromX, fromY);
+  await page.mouse.down();
+  await page.mouse.move(toX, toY, { steps: 8 });
+  await page.mouse.up();
+}
+
+export async function doubleClick(page: Page, canvas: Locator, at: Point): Promise<void> {
+  const [x, y] = await toViewport(canvas, at);
+  await page.mouse.dblclick(x, y);
+}
+
+/** Clicks a pin's value box and types its text. */
+export async function typeValue(page: Page, canvas: Locator, at: Point, text: string): Promise<void> {
+  const [x, y] = await toViewport(canvas, at);
+  await page.mouse.click(x, y);
+  const editor = page.locator(".pin-input-editor:visible");
+  await editor.fill(text);
+  await editor.press("Enter");
+}
+
+/** Waits for a notification with exactly this text; answers whether it is styled as an error. */
+export async function notification(page: Page, text: string): Promise<boolean> {
+  const content = page.locator(".save-notification-content", { hasText: text }).last();
+  await content.waitFor();
+  return content.evaluate((element) => element.classList.contains("error"));
+}
+
+export async function expandCategory(
+  page: Page,
+  category: "variables" | "subgraphs" | "graphs",
+): Promise<void> {
+  const header = page.locator(`.lateral-category-header[data-category="${category}"]`);
+  if (await header.evaluate((element) => element.classList.contains("collapsed"))) await header.click();
+}

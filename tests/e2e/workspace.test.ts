@@ -1,0 +1,265 @@
+// Journeys through the product page in Chromium against volmar-serve: opening slates, drawing a
+// GPU task, saving and loading it, the local autosave, and user names shown as plain text.
+
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { callBridge } from "./harness";
+import {
+  addNode,
+  doubleClick,
+  drawWire,
+  expandCategory,
+  nodeGraphCanvas,
+  notification,
+  openSlate,
+  taskGraphCanvas,
+  typeValue,
+  useWorkspace,
+} from "./workspace-driver";
+
+const workspace = useWorkspace();
+const open = () => workspace.open();
+
+const visible = (page: Page, selector: string) => page.locator(selector).isVisible();
+
+describe("quadrant view and slates", () => {
+  it("starts with four cards and opens slates from cards and indicators", async () => {
+    const page = await open();
+    expect(await page.title()).toBe("Untitled — Volmar");
+    expect(await page.locator("#projects-workspace [data-project-id]:visible").count()).toBe(4);
+    expect(await page.locator(".slate-view:visible").count()).toBe(0);
+    expect(await visible(page, "#lateral-content")).toBe(false);
+
+    await openSlate(page, "3");
+    expect(await page.inputValue("#project-3-name-input")).toBe("DL");
+    expect(await page.locator('.slate-indicator[data-slate-id="3"]').getAttribute("class")).toContain(
+      "selected",
+    );
+    expect(await visible(page, "#lateral-content")).toBe(true);
+    expect(await visible(page, "#projects-workspace")).toBe(false);
+    const gapRightOfPanel = () =>
+      page.evaluate(
+        () =>
+          document.getElementById("project-3-view")!.getBoundingClientRect().left -
+          document.getElementById("lateral-panel")!.getBoundingClientRect().right,
+      );
+    expect(await gapRightOfPanel()).toBeCloseTo(15, 0);
+    await page.setViewportSize({ width: 1280, height: 760 });
+    expect(await gapRightOfPanel()).toBeCloseTo(15, 0);
+
+    await page.click('.slate-indicator[data-slate-id="1"]');
+    expect(await visible(page, "#project-1-view")).toBe(true);
+    expect(await visible(page, "#project-3-view")).toBe(false);
+    await page.click('.slate-indicator[data-slate-id="1"]');
+    expect(await visible(page, "#projects-workspace")).toBe(true);
+    expect(await page.locator(".slate-view:visible").count()).toBe(0);
+    await page.click('.slate-indicator[data-slate-id="2"]');
+    expect(await page.locator(".slate-view:visible").count()).toBe(0);
+  });
+});
+
+// Node positions (top-left, canvas pixels) and the pin centres that follow from them: nodes are
+// 180 wide (Write Pixel 186), pins 17 in from the edge, rows at 55 + 25 per row.
+const T = [40, 100] as const;
+const U1 = [280, 40] as const;
+const U2 = [280, 200] as const;
+const C = [520, 100] as const;
+const W = [760, 100] as const;
+const output = ([x, y]: readonly [number, number], row: number) => [x + 163, y + 55 + 25 * row] as const;
+const input = ([x, y]: readonly [number, number], row: number) => [x + 17, y + 55 + 25 * row] as const;
+const valueBox = ([x, y]: readonly [number, number], row: number) => [x + 65, y + 55 + 25 * row] as const;
+
+interface StoredNode {
+  id: string;
+  type: string;
+  data: { pinValues?: Record<string, string> };
+}
+interface StoredTask {
+  type: string;
+  nodeGraph: {
+    nodes: StoredNode[];
+    connections: { fromNodeId: string; fromPortId: string; toNodeId: string; toPortId: string }[];
+  };
+}
+
+function savedTasks(name: string): StoredTask[] {
+  const record = JSON.parse(
+    readFileSync(join(workspace.serve.installDir, "Graphes", name, "project.json"), "utf8"),
+  );
+  return JSON.parse(record.nodes) as StoredTask[];
+}
+
+describe("drawing, saving, loading and publishing a GPU task", () => {
+  it("draws the pixel-colour task, saves it, loads it after a reload and publishes its shader", async () => {
+    const page = await open();
+    await openSlate(page, "3");
+    const tasks = taskGraphCanvas(page, "3");
+    await addNode(page, tasks, [400, 200], "GPU Task");
+    await doubleClick(page, tasks, [490, 260]);
+    await page.locator("#project-3-node-graph").waitFor({ state: "visible" });
+
+    const nodes = nodeGraphCanvas(page, "3");
+    await addNode(page, nodes, T, "Thread ID");
+    await addNode(page, nodes, U1, "Uint to Float");
+    await addNode(page, nodes, U2, "Uint to Float");
+    await addNode(page, nodes, C, "Make Color");
+    await addNode(page, nodes, W, "Write Pixel");
+    await drawWire(page, nodes, output(T, 0), input(U1, 0));
+    await drawWire(page, nodes, output(T, 1), input(U2, 0));
+    await drawWire(page, nodes, output(U1, 0), input(C, 0));
+    await drawWire(page, nodes, output(U2, 0), input(C, 1));
+    await drawWire(page, nodes, output(C, 0), input(W, 3));
+    await drawWire(page, nodes, output(T, 0), input(W, 1));
+    await drawWire(page, nodes, output(T, 1), input(W, 2));
+    await typeValue(page, nodes, valueBox(C, 2), "0.5");
+    await typeValue(page, nodes, valueBox(C, 3), "1.0");
+
+    await page
+      .locator("#project-3-graph-container .breadcrumb-item.clickable", { hasText: "Unified Graph" })
+      .click();
+    await page.locator("#project-3-task-graph").waitFor({ state: "visible" });
+    await page.fill("#project-3-name-input", "Pixel Demo");
+    await page.click("#project-3-view .project-btn-save");
+    expect(await notification(page, "Graph Successfully Saved")).toBe(false);
+    await page.locator('#lateral-saves-list [data-project-name="Pixel Demo"]').waitFor({ state: "attached" });
+
+    const gpuTask = savedTasks("Pixel Demo").find((task) => task.type === "gpu")!;
+    const types = gpuTask.nodeGraph.nodes.map((node) => node.type);
+    expect(types).toEqual([
+      "gpu_task_entry",
+      "gpu_task_result",
+      "thread_id",
+      "uint_to_float",
+      "uint_to_float",
+      "make_color",
+      "write_pixel",
+    ]);
+    const letter = new Map(gpuTask.nodeGraph.nodes.map((node, i) => [node.id, "ERTABCW"[i]]));
+    const wires = gpuTask.nodeGraph.connections.map(
+      (wire) =>
+        `${letter.get(wire.fromNodeId)}.${wire.fromPortId}>${letter.get(wire.toNodeId)}.${wire.toPortId}`,
+    );
+    expect(wires.sort()).toEqual(
+      [
+        "T.x>A.value",
+        "T.y>B.value",
+        "A.result>C.r",
+        "B.result>C.g",
+        "C.color>W.color",
+        "T.x>W.x",
+        "T.y>W.y",
+      ].sort(),
+    );
+    expect(gpuTask.nodeGraph.nodes[5].data.pinValues).toEqual({ b: "0.5", a: "1.0" });
+
+    // Task graphs live only in saved projects: after a reload the slate starts empty again.
+    await page.reload();
+    await page.waitForFunction(() => document.title === "Untitled — Volmar");
+    await openSlate(page, "3");
+    await expandCategory(page, "graphs");
+    await page.click('#lateral-saves-list [data-project-name="Pixel Demo"]');
+    expect(await notification(page, "Graph charged")).toBe(false);
+    expect(await page.inputValue("#project-3-name-input")).toBe("Pixel Demo");
+
+    const outputDir = mkdtempSync(join(tmpdir(), "volmar-publish-"));
+    try {
+      await page.click("#project-3-view .project-btn-publish");
+      await page.fill("#folder-prompt-path", outputDir);
+      await page.click("#folder-prompt-ok");
+      await page.locator("#compile-success").waitFor({ state: "visible" });
+      expect(await page.textContent(".compile-success-subtitle")).toBe("Pixel Demo");
+      expect(existsSync(join(outputDir, "pixel_demo"))).toBe(true);
+
+      const shaders = readdirSync(join(outputDir, "src", "shaders"));
+      expect(shaders).toHaveLength(1);
+      const shader = readFileSync(join(outputDir, "src", "shaders", shaders[0]), "utf8");
+      const statements = [
+        "float _tofloat_0 = (float)_thread_x;",
+        "float _tofloat_1 = (float)_thread_y;",
+        "float4 _color_2 = float4(_tofloat_0, _tofloat_1, 0.5, 1.0);",
+        "outputBuffer[uint2(_thread_x, _thread_y)] = _color_2;",
+      ];
+      const positions = statements.map((statement) => shader.indexOf(statement));
+      expect(positions.every((position) => position >= 0)).toBe(true);
+      expect([...positions].sort((a, b) => a - b)).toEqual(positions);
+    } finally {
+      rmSync(outputDir, { recursive: true, force: true });
+    }
+  });
+});
+
+describe("panel, autosave and names", () => {
+  const markup = '<img src=x onerror="window.__pwned = 1">';
+
+  it("keeps variables and subgraphs across a reload and shows every name as text", async () => {
+    expect((await callBridge(workspace.serve, "save_project", { projectData: seeded("Seeded") })).ok).toBe(
+      true,
+    );
+    const page = await open();
+    await openSlate(page, "2");
+
+    await expandCategory(page, "variables");
+    await page.click('.lateral-sublist[data-category="default"] .lateral-sublist-new');
+    const variableName = page.locator("#lateral-list-default .lateral-item-name");
+    expect(await variableName.inputValue()).toBe("var1");
+    await variableName.fill(markup);
+    await variableName.press("Enter");
+
+    await expandCategory(page, "subgraphs");
+    await page.click("#new-subgraph-btn");
+    await page.click('#new-subgraph-dialog [data-subgraph-type="gpu"]');
+    const subgraphName = page.locator("#lateral-subgraphs-list .lateral-item-name");
+    expect(await subgraphName.inputValue()).toBe("SubGraph1");
+    await subgraphName.fill("🔥🎨 Blur");
+    await subgraphName.press("Enter");
+    expect(await subgraphName.inputValue()).toBe("Blur");
+    await page.click("#lateral-subgraphs-list .lateral-item", { position: { x: 220, y: 12 } });
+    await page.click("#new-entry-arg-btn");
+    await page.click("#new-entry-arg-btn");
+    expect(await page.locator("#lateral-entry-list .lateral-item-name").evaluateAll(values)).toEqual([
+      "arg0",
+      "arg1",
+    ]);
+
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("volmar_variables") ?? "{}"));
+    expect(Object.keys(stored)).toEqual(["2"]);
+
+    await page.reload();
+    await page.waitForFunction(() => document.title === "Untitled — Volmar");
+    await openSlate(page, "2");
+    await expandCategory(page, "variables");
+    await page.click('.lateral-sublist[data-category="default"] .lateral-sublist-header');
+    await expandCategory(page, "subgraphs");
+    expect(await variableName.inputValue()).toBe(markup);
+    expect(await subgraphName.inputValue()).toBe("Blur");
+    expect(await page.locator("#lateral-content img").count()).toBe(0);
+    expect(await page.evaluate(() => (window as { __pwned?: number }).__pwned)).toBeUndefined();
+
+    // The project name field refuses an empty name and a name already saved.
+    const nameField = page.locator("#project-2-name-input");
+    await nameField.fill("  ");
+    await nameField.press("Enter");
+    expect(await notification(page, "Project name cannot be empty")).toBe(true);
+    expect(await nameField.inputValue()).toBe("UR");
+    await nameField.fill("Seeded");
+    await nameField.press("Enter");
+    expect(await notification(page, 'Project "Seeded" already exists')).toBe(true);
+    expect(await nameField.inputValue()).toBe("UR");
+
+    await expandCategory(page, "graphs");
+    await page.click('#lateral-saves-list [data-project-name="Seeded"] .lateral-item-delete');
+    expect(await notification(page, "Delete not implemented yet")).toBe(true);
+    expect(await page.locator('#lateral-saves-list [data-project-name="Seeded"]').count()).toBe(1);
+  });
+});
+
+function seeded(name: string) {
+  return { name, nodes: "[]", connections: "[]", variables: "[]", subgraphs: "[]" };
+}
+
+function values(fields: Element[]): string[] {
+  return fields.map((field) => (field as HTMLInputElement).value);
+}
