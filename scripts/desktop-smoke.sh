@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Desktop smoke test: the real volmar window under Xvfb. It starts, its page runs and names the
-# window, the start-up bridge call creates "Graphes" beside the executable, the page's local
+# window after the workspace's start-up, the start-up bridge call creates "Graphes" beside the
+# executable (the page opens in the quadrant view; see the screenshot), the page's local
 # storage survives a restart, and closing the window ends the process with status 0.
 # Leaves a screenshot in test-artifacts/. Needs xvfb-run, python3-xlib and imagemagick.
 set -euo pipefail
@@ -41,6 +42,12 @@ run_once() { # launch-number
   [ "$title" = "Untitled — Volmar" ] || fail "window title is '$title', not 'Untitled — Volmar'"
   grep -q '^volmar: title Volmar$' "$exec_dir/volmar.log" || fail "the window did not start as 'Volmar'"
   grep -q '^volmar: bridge list_projects' "$exec_dir/volmar.log" || fail "no list_projects call reached the host"
+  # The workspace started in its order (its start-up is what names the window) without a page error.
+  local startup
+  startup=$(sed -n 's/.*CONSOLE LOG \(Quib .*\)$/\1/p' "$exec_dir/volmar.log")
+  [ "$startup" = "$(printf 'Quib - Initializing (modular)...\nQuib Slates initialized\nQuib - Modular initialization complete')" ] ||
+    fail "the workspace start-up logged: $startup"
+  ! grep -q 'CONSOLE [A-Z]* ERROR' "$exec_dir/volmar.log" || fail "the page reported an error"
   [ -d "$exec_dir/Graphes" ] || fail "no Graphes directory beside the executable"
   [ "$(window min-size)" = "1024x700" ] || fail "minimum size is $(window min-size), not 1024x700"
   for _ in $(seq 50); do grep -q '^volmar: launch' "$exec_dir/volmar.log" && break; sleep 0.1; done
