@@ -121,9 +121,9 @@ class RecordingOwner {
       onSubgraphVariableDrop: (variable, x, y, mode) =>
         record("onSubgraphVariableDrop")(variable.name, x, y, mode),
       onSavedSubgraphDrop: record("onSavedSubgraphDrop"),
-      // Upload variables may be read only, readback ones neither read nor written here.
+      // Upload variables may only be read here, default ones only written, readback ones neither.
       canDropVariable: (variable) => ({
-        canGet: variable.heap !== "readback",
+        canGet: variable.heap === "upload",
         canSet: variable.heap === "default",
       }),
       onSelectionChange: (ids) => record("onSelectionChange")([...ids]),
