@@ -37,7 +37,11 @@ export function orderNodes(nodeGraph: NodeGraph): GraphNode[] {
     return found;
   };
   const nodeAt: GraphNode[] = [];
-  for (const node of nodes) if (slot(node.id) === nodeAt.length) nodeAt.push(node);
+  const slotOfNode = nodes.map((node) => {
+    const nodeSlot = slot(node.id);
+    if (nodeSlot === nodeAt.length) nodeAt.push(node);
+    return nodeSlot;
+  });
   const from = new Int32Array(connections.length);
   const to = new Int32Array(connections.length);
   connections.forEach((wire, index) => {
@@ -62,10 +66,7 @@ export function orderNodes(nodeGraph: NodeGraph): GraphNode[] {
   // A slot enters the queue once per node stored with in-degree 0, or once on reaching 0.
   const queue = new Int32Array(nodes.length + slots);
   let tail = 0;
-  for (const node of nodes) {
-    const nodeSlot = slot(node.id);
-    if (inDegree[nodeSlot] === 0) queue[tail++] = nodeSlot;
-  }
+  for (const nodeSlot of slotOfNode) if (inDegree[nodeSlot] === 0) queue[tail++] = nodeSlot;
   const ordered: GraphNode[] = [];
   for (let head = 0; head < tail; head++) {
     const current = queue[head];
@@ -88,7 +89,17 @@ export function resolveInput(
   nodeGraph: NodeGraph,
   ctx: EmissionContext,
 ): string {
-  for (const wire of wiresInto(nodeGraph, ctx).get(node.id) ?? []) {
+  return resolveAmong(wiresInto(nodeGraph, ctx).get(node.id), node, pinId, ctx);
+}
+
+/** `resolveInput` given the wires into the node, in stored order. */
+function resolveAmong(
+  wires: readonly NodeConnection[] | undefined,
+  node: GraphNode,
+  pinId: string,
+  ctx: EmissionContext,
+): string {
+  for (const wire of wires ?? []) {
     if (wire.toPortId === pinId) return ctx.varNames.get(outputKey(wire.fromNodeId, wire.fromPortId)) ?? "0";
   }
   return typedValue(node, pinId) ?? "0";
@@ -235,7 +246,8 @@ export function emitNodeStatement(node: GraphNode, nodeGraph: NodeGraph, ctx: Em
   if (!rule) return `// TODO: Implement node type '${singleLineText(String(node.type))}'`;
 
   const values: Record<string, string> = {};
-  for (const pinId of rule.inputs ?? []) values[pinId] = resolveInput(node, pinId, nodeGraph, ctx);
+  const wires = rule.inputs && wiresInto(nodeGraph, ctx).get(node.id);
+  for (const pinId of rule.inputs ?? []) values[pinId] = resolveAmong(wires, node, pinId, ctx);
   if (rule.constantDefault !== undefined) values.c = typedValue(node, "value") ?? rule.constantDefault;
   if (rule.prefix !== undefined) values.v = newVarName(ctx, rule.prefix);
   for (const [pinId, expression] of rule.outputs)
