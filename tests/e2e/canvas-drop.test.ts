@@ -1,10 +1,8 @@
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { callsNamed, openEditors, startCanvasSession, view, type CanvasSession } from "./canvas-fixture";
+import { describe, expect, it } from "vitest";
+import { callsNamed, openEditors, useCanvasSession, view } from "./canvas-fixture";
 
-let session: CanvasSession;
-beforeAll(async () => (session = await startCanvasSession()));
-afterAll(() => session?.close());
+const session = useCanvasSession();
 
 /** The preview's state classes, its opacity and whether the canvas shows the drop outline. */
 const look = (page: Page) =>
@@ -27,7 +25,7 @@ const EMPTY_PAGE = { x: 900, y: 650 };
 
 describe("dragging onto a canvas", () => {
   it("shows the preview hidden off the canvas, valid over an accepting one and invalid over a refusing one", async () => {
-    const page = await openEditors(session, {});
+    const page = await openEditors(session(), {});
     await startDrag(page, "upload");
     expect(await look(page)).toEqual({ preview: "quib-drag-hidden", opacity: "0", outlined: false });
     await page.mouse.move(400, 300, { steps: 3 });
@@ -56,7 +54,7 @@ describe("dragging onto a canvas", () => {
     ["default", "onVariableDrop", (x: number, y: number) => ["particles", x - 107, y - 47.5, "set"]],
     ["subgraph", "onSavedSubgraphDrop", (x: number, y: number) => ["s1", "gpu", x, y]],
   ])("drops %s at the release point, at the canvas's zoom", async (item, call, expected) => {
-    const page = await openEditors(session, {});
+    const page = await openEditors(session(), {});
     await page.mouse.move(300, 250);
     for (let i = 0; i < 4; i++) await page.mouse.wheel(0, 100);
     await page.waitForFunction(() => window.canvasTest.view().zoom < 0.66);
@@ -79,7 +77,7 @@ describe("dragging onto a canvas", () => {
   });
 
   it("ends without a drop on Escape, over a hidden canvas, and on a canvas that takes no drops", async () => {
-    const page = await openEditors(session, {});
+    const page = await openEditors(session(), {});
     await startDrag(page, "upload");
     await page.mouse.move(400, 300, { steps: 3 });
     await page.keyboard.press("Escape");
@@ -94,7 +92,7 @@ describe("dragging onto a canvas", () => {
     expect(await callsNamed(page, "onVariableDrop")).toEqual([]);
     await page.close();
 
-    const taskGraph = await openEditors(session, {
+    const taskGraph = await openEditors(session(), {
       graph: "task",
       omit: ["onVariableDrop", "onSubgraphVariableDrop", "onSavedSubgraphDrop"],
     });
@@ -107,7 +105,7 @@ describe("dragging onto a canvas", () => {
   });
 
   it("draws the preview as a node of the canvas's size", async () => {
-    const page = await openEditors(session, {});
+    const page = await openEditors(session(), {});
     await startDrag(page, "upload");
     const size = await page.$eval(".quib-drag-preview", (c) => [
       (c as HTMLCanvasElement).width,

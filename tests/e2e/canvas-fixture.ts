@@ -6,6 +6,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { build, preview } from "vite";
+import { afterAll, beforeAll } from "vitest";
 import { launchChromium } from "./chromium";
 import type { Call, EditorSetup } from "./canvas-page/main";
 
@@ -56,6 +57,16 @@ export interface CanvasSession {
   close(): Promise<void>;
 }
 
+/** One server and browser for the tests of a file. */
+export function useCanvasSession(): () => CanvasSession {
+  let session: CanvasSession | undefined;
+  beforeAll(async () => {
+    session = await startCanvasSession();
+  });
+  afterAll(() => session?.close());
+  return () => session!;
+}
+
 export async function startCanvasSession(): Promise<CanvasSession> {
   const server = await serveCanvasPage();
   const browser = await launchChromium();
@@ -71,7 +82,19 @@ export async function startCanvasSession(): Promise<CanvasSession> {
 
 /** A fresh page with editors mounted from the setups; the first goes in the large container. */
 export async function openEditors(session: CanvasSession, ...setups: EditorSetup[]): Promise<Page> {
-  const page = await session.browser.newPage({ viewport: { width: 1280, height: 720 } });
+  return openEditorsAt(1, session, ...setups);
+}
+
+/** The same at a device pixel ratio. */
+export async function openEditorsAt(
+  pixelRatio: number,
+  session: CanvasSession,
+  ...setups: EditorSetup[]
+): Promise<Page> {
+  const page = await session.browser.newPage({
+    viewport: { width: 1280, height: 720 },
+    deviceScaleFactor: pixelRatio,
+  });
   await page.goto(`${session.server.url}index.html`);
   await page.waitForFunction(() => window.canvasTest !== undefined);
   await page.evaluate(

@@ -1,19 +1,16 @@
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import {
   callsNamed,
   clickWorld,
   moveToWorld,
   openEditors,
-  startCanvasSession,
+  useCanvasSession,
   toViewport,
   view,
-  type CanvasSession,
 } from "./canvas-fixture";
 
-let session: CanvasSession;
-beforeAll(async () => (session = await startCanvasSession()));
-afterAll(() => session?.close());
+const session = useCanvasSession();
 
 const menu = (page: Page) => page.locator(".node-search-menu");
 const rows = (page: Page) =>
@@ -35,7 +32,7 @@ async function moveView(page: Page): Promise<void> {
 
 describe("search menu", () => {
   it("adds the chosen node with its corner exactly where the menu was opened", async () => {
-    const page = await openEditors(session, {});
+    const page = await openEditors(session(), {});
     await moveView(page);
     const { zoom, panX, panY } = await view(page);
     expect(zoom).toBeCloseTo(1.331, 10);
@@ -55,7 +52,7 @@ describe("search menu", () => {
   });
 
   it("groups matches under their categories as plain text", async () => {
-    const page = await openEditors(session, {});
+    const page = await openEditors(session(), {});
     await page.mouse.click(300, 200, { button: "right" });
     await page.keyboard.type("float");
     expect(await rows(page)).toEqual([
@@ -92,7 +89,7 @@ describe("search menu", () => {
   });
 
   it("offers only the task types in a task graph", async () => {
-    const page = await openEditors(session, { graph: "task", omit: ["getCustomNodeTypes"] });
+    const page = await openEditors(session(), { graph: "task", omit: ["getCustomNodeTypes"] });
     await page.mouse.click(300, 200, { button: "right" });
     expect(await rows(page)).toEqual([
       "node-search-category: Tasks",
@@ -103,7 +100,7 @@ describe("search menu", () => {
   });
 
   it("closes on Escape and on a click outside, but not on a click inside", async () => {
-    const page = await openEditors(session, {});
+    const page = await openEditors(session(), {});
     await page.mouse.click(300, 200, { button: "right" });
     await page.click(".node-search-category >> nth=0");
     await page.click(".node-search-input");
@@ -142,7 +139,7 @@ describe("rename field", () => {
   };
 
   it("renames a node from its header band, and opens it lower down", async () => {
-    const page = await openEditors(session, { nodes: [ENTRY, { id: "a", type: "add", x: 300, y: 0 }] });
+    const page = await openEditors(session(), { nodes: [ENTRY, { id: "a", type: "add", x: 300, y: 0 }] });
     await dblclickWorld(page, 90, 38);
     expect(await field(page).inputValue()).toBe("Entry");
     expect(await field(page).boundingBox()).toMatchObject({ x: 40 + 90 - 60, y: 30 + 38 - 15 });
@@ -164,7 +161,7 @@ describe("rename field", () => {
     ["Escape, and the blur after it", "Size", "Escape", []],
     ["blank text", "   ", "Enter", []],
   ])("renames a pin by its label: %s", async (_, text, end, expected) => {
-    const page = await openEditors(session, { nodes: [ENTRY] });
+    const page = await openEditors(session(), { nodes: [ENTRY] });
     // The label "Radius" ends 14 left of the output pin at x 163.
     await dblclickWorld(page, 140, 80);
     expect(await field(page).inputValue()).toBe("Radius");
@@ -192,7 +189,7 @@ describe("pin input editor", () => {
     ["Escape", "9", "Escape", []],
     ["the loss of focus", "7", "blur", [["f", "x", "7"]]],
   ])("keeps what was typed: %s", async (_, text, end, expected) => {
-    const page = await openEditors(session, { nodes: [FLOAT2] });
+    const page = await openEditors(session(), { nodes: [FLOAT2] });
     await clickWorld(page, ...box);
     await expect.poll(() => editor(page).isVisible()).toBe(true);
     expect(await editor(page).inputValue()).toBe("1.5");
@@ -213,7 +210,7 @@ describe("pin input editor", () => {
   });
 
   it("confirms the open edit when the canvas is pressed, and is at least 60 wide, else the box's width", async () => {
-    const page = await openEditors(session, {
+    const page = await openEditors(session(), {
       nodes: [FLOAT2, { id: "k", type: "const_float", x: 0, y: 200 }],
     });
     await clickWorld(page, ...box);

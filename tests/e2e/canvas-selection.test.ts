@@ -1,4 +1,4 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import {
   callsNamed,
   clearCalls,
@@ -6,15 +6,12 @@ import {
   dragWorld,
   openEditors,
   selection,
-  startCanvasSession,
+  useCanvasSession,
   toViewport,
   view,
-  type CanvasSession,
 } from "./canvas-fixture";
 
-let session: CanvasSession;
-beforeAll(async () => (session = await startCanvasSession()));
-afterAll(() => session?.close());
+const session = useCanvasSession();
 
 // Three Add nodes in a row (180 x 120) and an Entry node, which Delete must keep.
 const NODES = [
@@ -38,7 +35,7 @@ describe("selection by press", () => {
     ["Shift", ["Shift"], ["a", "b", "c"]],
     ["Alt", ["Alt"], ["a"], "b"],
   ] as const)("%s", async (_, keys, expected, target: "a" | "b" | "c" = "c") => {
-    const page = await openEditors(session, { nodes: NODES });
+    const page = await openEditors(session(), { nodes: NODES });
     await clickWorld(page, ...body(0));
     await clickWorld(page, ...body(250), ["Shift"]);
     await clearCalls(page);
@@ -50,7 +47,7 @@ describe("selection by press", () => {
   });
 
   it("drags a whole selection by any member, and not the node Ctrl just removed", async () => {
-    const page = await openEditors(session, { nodes: NODES });
+    const page = await openEditors(session(), { nodes: NODES });
     await clickWorld(page, ...body(0));
     await clickWorld(page, ...body(250), ["Shift"]);
     await clickWorld(page, ...body(500), ["Shift"]);
@@ -72,7 +69,7 @@ describe("selection by press", () => {
   });
 
   it("selects and drags with the middle and right buttons too", async () => {
-    const page = await openEditors(session, { nodes: NODES });
+    const page = await openEditors(session(), { nodes: NODES });
     await dragWorld(page, body(500), [body(500)[0] + 10, body(500)[1] + 10], { button: "middle" });
     expect(await selection(page)).toEqual(["c"]);
     expect((await callsNamed(page, "moveNode")).at(-1)).toEqual(["c", 510, 10]);
@@ -93,7 +90,7 @@ describe("selection rectangle", () => {
     ["Alt", ["Alt"], ["a"]],
     ["Ctrl", ["Control"], ["a", "c"]],
   ] as const)("%s combines with the selection held before", async (_, keys, expected) => {
-    const page = await openEditors(session, { nodes: NODES });
+    const page = await openEditors(session(), { nodes: NODES });
     await clickWorld(page, ...body(0));
     await clickWorld(page, ...body(250), ["Shift"]);
     await clearCalls(page);
@@ -105,7 +102,7 @@ describe("selection rectangle", () => {
   });
 
   it("clears the selection on a plain press on empty canvas, but not with a key held", async () => {
-    const page = await openEditors(session, { nodes: NODES });
+    const page = await openEditors(session(), { nodes: NODES });
     await clickWorld(page, ...body(0));
     await clickWorld(page, 300, 400, ["Shift"]);
     expect(await selection(page)).toEqual(["a"]);
@@ -117,7 +114,7 @@ describe("selection rectangle", () => {
 
 describe("view", () => {
   it("pans with the middle button on empty canvas", async () => {
-    const page = await openEditors(session, { nodes: NODES });
+    const page = await openEditors(session(), { nodes: NODES });
     await dragWorld(page, [300, 400], [360, 380], { button: "middle" });
     expect(await view(page)).toEqual({ zoom: 1, panX: 60, panY: -20 });
     expect(await callsNamed(page, "moveNode")).toEqual([]);
@@ -125,7 +122,7 @@ describe("view", () => {
   });
 
   it("zooms about the pointer, one step per wheel event, within 0.25..4", async () => {
-    const page = await openEditors(session, { nodes: NODES });
+    const page = await openEditors(session(), { nodes: NODES });
     const pointer = await toViewport(page, 123, 77);
     await page.mouse.move(pointer.x, pointer.y);
     await page.mouse.wheel(0, -300);
@@ -148,7 +145,7 @@ describe("view", () => {
 
 describe("Delete", () => {
   it("removes the selected nodes' wires, then the nodes, but never an entry node", async () => {
-    const page = await openEditors(session, { nodes: NODES, connections: WIRES });
+    const page = await openEditors(session(), { nodes: NODES, connections: WIRES });
     await clickWorld(page, 90, 275);
     await page.keyboard.press("Delete");
     expect(await selection(page)).toEqual(["entry"]);
@@ -168,7 +165,7 @@ describe("Delete", () => {
 
   it("acts only in the editor last pressed while it is shown, and never from a text field", async () => {
     const page = await openEditors(
-      session,
+      session(),
       { nodes: NODES },
       { nodes: [{ id: "x", type: "add", x: 20, y: 20 }] },
     );

@@ -1,19 +1,17 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import {
   callsNamed,
   clickWorld,
   dragWorld,
   moveToWorld,
   openEditors,
+  openEditorsAt,
   pixel,
-  startCanvasSession,
+  useCanvasSession,
   toViewport,
-  type CanvasSession,
 } from "./canvas-fixture";
 
-let session: CanvasSession;
-beforeAll(async () => (session = await startCanvasSession()));
-afterAll(() => session?.close());
+const session = useCanvasSession();
 
 // Add nodes are 180 x 120 with inputs A, B at x + 17 and output Result at x + 163, rows at y + 55 and
 // y + 80. The Branch is 200 wide: Execute and Condition in, True and False (exec) out at x + 183.
@@ -35,7 +33,7 @@ describe("connection gesture", () => {
     ["onto its own start node", RESULT_A, [17, 80], []],
     ["exec output to exec input", [483, 255], [617, 255], [["br", "true", "seq", "exec_in"]]],
   ] as const)("%s", async (_, from, to, expected) => {
-    const page = await openEditors(session, { nodes: NODES });
+    const page = await openEditors(session(), { nodes: NODES });
     await dragWorld(page, [...from], [...to]);
     expect(await callsNamed(page, "addConnection")).toEqual(expected);
     expect(await callsNamed(page, "moveNode")).toEqual([]);
@@ -43,7 +41,7 @@ describe("connection gesture", () => {
   });
 
   it("draws a pending wire to the pointer and removes it on release, with or without addConnection", async () => {
-    const page = await openEditors(session, { nodes: NODES, omit: ["addConnection"] });
+    const page = await openEditors(session(), { nodes: NODES, omit: ["addConnection"] });
     const start = await toViewport(page, ...RESULT_A);
     await page.mouse.move(start.x, start.y);
     await page.mouse.down();
@@ -59,7 +57,7 @@ describe("connection gesture", () => {
 
 describe("drawn colours", () => {
   it("strokes the pin under the pointer in its hover colour, on its own side only", async () => {
-    const page = await openEditors(session, { nodes: [{ id: "w", type: "write_cell_state", x: 0, y: 0 }] });
+    const page = await openEditors(session(), { nodes: [{ id: "w", type: "write_cell_state", x: 0, y: 0 }] });
     // Cell is the second row on both sides; the node is 200 wide.
     const input = await toViewport(page, 17 + 7, 80);
     const output = await toViewport(page, 183 + 7, 80);
@@ -72,8 +70,22 @@ describe("drawn colours", () => {
     await page.close();
   });
 
+  it("draws in layout pixels on a backing store scaled by the device pixel ratio", async () => {
+    const page = await openEditorsAt(2, session(), {
+      nodes: [{ id: "w", type: "write_cell_state", x: 0, y: 0 }],
+    });
+    const canvas = await page.evaluate(() => {
+      const { width, height } = window.canvasTest.editor().canvas;
+      return { width, height };
+    });
+    expect(canvas).toEqual({ width: 1600, height: 1120 });
+    const input = await toViewport(page, 17 + 7, 80);
+    expect(await pixel(page, input.x, input.y)).toEqual([42, 110, 184, 255]);
+    await page.close();
+  });
+
   it("colours a wire by its start pin and fades it towards its end", async () => {
-    const page = await openEditors(session, {
+    const page = await openEditors(session(), {
       nodes: NODES,
       connections: [
         { id: "data", fromNodeId: "a", fromPinId: "result", toNodeId: "b", toPinId: "a" },
@@ -94,7 +106,7 @@ describe("pin controls", () => {
   it("toggles a free switch, which shows its pin, but not a wired one", async () => {
     const read = { id: "r", type: "read", x: 0, y: 0 };
     const wired = { id: "w", type: "read", x: 300, y: 0 };
-    const page = await openEditors(session, {
+    const page = await openEditors(session(), {
       nodes: [read, wired, { id: "m", type: "add", x: 0, y: 300 }],
       connections: [{ id: "c", fromNodeId: "m", fromPinId: "result", toNodeId: "w", toPinId: "where_mode" }],
     });
@@ -111,7 +123,7 @@ describe("pin controls", () => {
   });
 
   it("adds pins from the buttons of entry nodes", async () => {
-    const page = await openEditors(session, { nodes: [{ id: "e", type: "subgraph_entry", x: 0, y: 0 }] });
+    const page = await openEditors(session(), { nodes: [{ id: "e", type: "subgraph_entry", x: 0, y: 0 }] });
     // Entry: 180 wide, Execute out in row 0, the button in row 1.
     await clickWorld(page, 163, 80);
     expect(await callsNamed(page, "onAddPin")).toEqual([["e", true]]);
