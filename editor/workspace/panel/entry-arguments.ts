@@ -57,8 +57,7 @@ export class EntryArguments implements SubgraphSelection {
       type: argument.type,
       expanded,
       onRename: (text) => {
-        if (!text.trim()) return;
-        this.store.updateSubGraphArgument(subgraphId, argument.id, { name: text.trim() });
+        if (text.trim()) this.store.updateSubGraphArgument(subgraphId, argument.id, { name: text.trim() });
         this.draw();
       },
       onDelete: () => {

@@ -61,7 +61,9 @@ export class VariableLists {
       expanded,
       symbol,
       onRename: (text) => {
+        // An emptied field shows the name again: empty names are not taken.
         if (text.trim()) this.store.updateVariable(variable.id, { name: text.trim() });
+        else this.draw();
       },
       onDelete: () => {
         if (this.state.expandedVariableId === variable.id) this.state.expandedVariableId = null;

@@ -1,0 +1,140 @@
+// @vitest-environment happy-dom
+// The lateral panel on the real page markup, with the real store and a fake host.
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { ProjectStore } from "../../model/store";
+
+const invoke = vi.hoisted(() => vi.fn());
+vi.mock("../../host/bridge", () => ({ invoke }));
+const { initLateralPanel } = await import("./lateral-panel");
+type LateralPanel = NonNullable<ReturnType<typeof initLateralPanel>>;
+
+const pageBody = /<body>([\s\S]*)<\/body>/.exec(
+  readFileSync(join(__dirname, "../../index.html"), "utf8"),
+)![1];
+
+let store: ProjectStore;
+let panel: LateralPanel;
+
+beforeEach(() => {
+  document.body.innerHTML = pageBody;
+  invoke.mockReset();
+  store = new ProjectStore();
+  const noDrag = { startDrag: vi.fn(), nodePreview: () => document.createElement("canvas") };
+  panel = initLateralPanel(store, { wireSlateNavigation: () => {}, placeSlateViews: () => {} }, noDrag)!;
+});
+
+const $ = <T extends HTMLElement = HTMLElement>(selector: string) => document.querySelector<T>(selector)!;
+const click = (selector: string) => $(selector).click();
+const notifications = () =>
+  [...document.querySelectorAll(".save-notification-text")].map((text) => text.textContent);
+
+function typeInto(field: HTMLInputElement, text: string, key?: string): void {
+  field.value = text;
+  field.dispatchEvent(new Event("input", { bubbles: true }));
+  if (key) field.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true }));
+}
+
+describe("variable sublists", () => {
+  it("numbers new variables with one counter across heaps and slates", () => {
+    click('.lateral-sublist[data-category="default"] .lateral-sublist-new');
+    store.setActiveProject("2");
+    click('.lateral-sublist[data-category="upload"] .lateral-sublist-new');
+
+    expect(store.getVariablesForProject("1")).toEqual([
+      expect.objectContaining({ name: "var1", type: "float4", heap: "default" }),
+    ]);
+    expect(store.getVariablesForProject("2")).toEqual([
+      expect.objectContaining({ name: "var2", type: "float4", heap: "upload" }),
+    ]);
+    expect($('.lateral-sublist[data-category="upload"]').classList.contains("expanded")).toBe(true);
+  });
+
+  it("chooses a type by Enter only when one button is left", () => {
+    click('.lateral-sublist[data-category="default"] .lateral-sublist-new');
+    click("#lateral-list-default .lateral-item-type");
+    const search = $<HTMLInputElement>("#lateral-list-default .type-selector-search");
+
+    typeInto(search, "int", "Enter");
+    const shownGroups = [...document.querySelectorAll<HTMLElement>(".type-selector-group:not(.hidden)")];
+    expect(shownGroups.map((group) => group.dataset.group)).toEqual(["Int", "Uint"]);
+    expect(store.variables[0].type).toBe("float4");
+
+    typeInto(search, "bool", "Enter");
+    expect(store.variables[0].type).toBe("bool");
+  });
+
+  it("lists by name or type while searching", () => {
+    store.addVariable({ name: "myfloat", type: "int", heap: "default" });
+    store.addVariable({ name: "speed", type: "float4", heap: "default" });
+    store.addVariable({ name: "count", type: "uint", heap: "default" });
+    typeInto($<HTMLInputElement>("#lateral-search-input"), "FLOAT");
+    const names = [
+      ...document.querySelectorAll<HTMLInputElement>("#lateral-list-default .lateral-item-name"),
+    ];
+    expect(names.map((field) => field.value)).toEqual(["myfloat", "speed"]);
+  });
+});
+
+describe("saved subgraphs and their arguments", () => {
+  it("names arguments by count and hides them when the selected subgraph is deleted", () => {
+    const subgraph = store.createSavedSubGraph("Blur", "gpu");
+    click(`#lateral-subgraphs-list [data-subgraph-id="${subgraph.id}"] .lateral-subgraph-type`);
+    expect($("#lateral-entry-panel").classList.contains("hidden")).toBe(false);
+    for (let i = 0; i < 3; i++) click("#new-entry-arg-btn");
+    expect(
+      store.getSavedSubGraph(subgraph.id)!.arguments.map((argument) => [argument.name, argument.type]),
+    ).toEqual([
+      ["arg0", "float"],
+      ["arg1", "float"],
+      ["arg2", "float"],
+    ]);
+
+    click(`#lateral-subgraphs-list [data-subgraph-id="${subgraph.id}"] .lateral-item-delete`);
+    expect(store.savedSubGraphs).toEqual([]);
+    expect($("#lateral-entry-panel").classList.contains("hidden")).toBe(true);
+  });
+
+  it("creates numbered subgraphs of the chosen type and cancels on a click beside the dialog", () => {
+    click("#new-subgraph-btn");
+    click('#new-subgraph-dialog [data-subgraph-type="cpu"]');
+    click("#new-subgraph-btn");
+    click("#new-subgraph-dialog");
+    click("#new-subgraph-btn");
+    click('#new-subgraph-dialog [data-subgraph-type="gpu"]');
+    expect(store.savedSubGraphs.map((subgraph) => [subgraph.name, subgraph.type])).toEqual([
+      ["SubGraph1", "cpu"],
+      ["SubGraph2", "gpu"],
+    ]);
+    expect(document.getElementById("new-subgraph-dialog")).toBeNull();
+  });
+});
+
+describe("saves list", () => {
+  const record = (fields: Record<string, string>) => ({
+    name: "Broken",
+    nodes: "[]",
+    connections: "[]",
+    variables: "[]",
+    subgraphs: "[]",
+    ...fields,
+  });
+
+  it.each([
+    ["a text that is not JSON", record({ variables: "[{" }), /^Failed to parse project: /],
+    ["a record the host cannot read", null, /^Failed to load project$/],
+  ])("leaves the slate alone for %s", async (_case, answer, message) => {
+    const variable = store.addVariable({ name: "kept", type: "float", heap: "upload" });
+    invoke.mockImplementation(async (command: string) => {
+      if (command === "list_projects") return ["Broken"];
+      if (answer === null) throw new Error("Project 'Broken' not found");
+      return answer;
+    });
+    await panel.refreshSaves();
+    click('#lateral-saves-list [data-project-name="Broken"]');
+    await vi.waitFor(() => expect(notifications()).toHaveLength(1));
+    expect(notifications()[0]).toMatch(message);
+    expect(store.variables).toEqual([variable]);
+  });
+});
