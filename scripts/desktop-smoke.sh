@@ -14,9 +14,10 @@ if [ "${1:-}" != "--in-display" ]; then
   mkdir -p "$exec_dir" "$work/data" "$work/cache" "$work/config" "$work/runtime"
   chmod 700 "$work/runtime"
   cp "${VOLMAR_BIN_DIR:-$PWD/build/release/bin}/volmar" "$exec_dir/"
+  # A random first display number keeps parallel runs on one machine from racing for the same one.
   XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" \
     XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 \
-    xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" --in-display "$exec_dir"
+    xvfb-run -a -n $((RANDOM % 400 + 100)) -s "-screen 0 1600x1000x24" bash "$0" --in-display "$exec_dir"
   exit
 fi
 

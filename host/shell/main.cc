@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <gtk/gtk.h>
 
@@ -25,10 +26,8 @@ constexpr int kWidth = 1440, kHeight = 900, kMinWidth = 1024, kMinHeight = 700;
 constexpr unsigned kWorkers = 4;
 
 struct Shell {
-  const volmar::AssetTable& assets;
-  volmar::DesktopBridge& bridge;
+  WebKitWebView* view;  // owned here until the window takes it
   volmar::GtkFolderPicker& picker;
-  const volmar::PageSource& page;
   bool trace;
 };
 
@@ -42,11 +41,13 @@ volmar::PageSource page_source() {
   return {std::string(volmar::kAppOrigin) + "/", volmar::kAppOrigin};
 }
 
-void follow_page_title(WebKitWebView* view, GParamSpec*, gpointer shell) {
+// The window shows the page's title once the page has one (and once the view is in a window).
+void follow_page_title(WebKitWebView* view, GParamSpec*, gpointer trace) {
   const char* title = webkit_web_view_get_title(view);
-  if (!title || !*title) return;
-  gtk_window_set_title(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))), title);
-  if (static_cast<Shell*>(shell)->trace) std::fprintf(stderr, "volmar: title %s\n", title);
+  GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  if (!title || !*title || !gtk_widget_is_toplevel(window)) return;
+  gtk_window_set_title(GTK_WINDOW(window), title);
+  if (trace) std::fprintf(stderr, "volmar: title %s\n", title);
 }
 
 // Trace mode counts launches in the page's own local storage, which shows that the profile
@@ -69,9 +70,8 @@ void count_launches(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 
 void open_main_window(GtkApplication* app, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
-  // The web process takes longest to start, so its page load begins before the window exists.
-  WebKitWebView* view =
-      volmar::create_web_view(shell.assets, shell.bridge, shell.page, shell.trace);
+  WebKitWebView* view = std::exchange(shell.view, nullptr);
+  if (!view) return;  // activated once more: the one window is already open
 
   GtkWidget* window = gtk_application_window_new(app);
   gtk_widget_set_name(window, "main");
@@ -83,9 +83,9 @@ void open_main_window(GtkApplication* app, gpointer data) {
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
   shell.picker.set_parent(GTK_WINDOW(window));
 
-  g_signal_connect(view, "notify::title", G_CALLBACK(follow_page_title), &shell);
-  if (shell.trace) g_signal_connect(view, "load-changed", G_CALLBACK(count_launches), nullptr);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  g_object_unref(view);
+  follow_page_title(view, nullptr, GINT_TO_POINTER(shell.trace));
   gtk_widget_show_all(window);
   gtk_window_present(GTK_WINDOW(window));
 }
@@ -115,7 +115,13 @@ int main(int argc, char** argv) {
   const volmar::AssetTable assets(volmar::embedded_files());
   volmar::WorkerPool pool(kWorkers);
   volmar::DesktopBridge bridge(table, picker, pool, page.origin, trace);
-  Shell shell{assets, bridge, picker, page, trace};
+  // The web process takes longest to start, so the page load begins before the application
+  // registers and before the window exists.
+  WebKitWebView* view = volmar::create_web_view(assets, bridge, page, trace);
+  g_object_ref_sink(view);
+  g_signal_connect(view, "notify::title", G_CALLBACK(follow_page_title), GINT_TO_POINTER(trace));
+  if (trace) g_signal_connect(view, "load-changed", G_CALLBACK(count_launches), nullptr);
+  Shell shell{view, picker, trace};
 
   volmar::GObjectPtr<GtkApplication> app(
       gtk_application_new(kApplicationId, G_APPLICATION_NON_UNIQUE));
@@ -123,6 +129,7 @@ int main(int argc, char** argv) {
   // The tool takes no command-line options: only the program name is passed on.
   const int status = g_application_run(G_APPLICATION(app.get()), 1, argv);
 
+  if (shell.view) g_object_unref(shell.view);  // never shown: the application did not activate
   // Closing the window ends the loop; a worker waiting on a dialog must be released first.
   picker.settle_all();
   pool.join();
