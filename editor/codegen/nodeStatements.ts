@@ -205,10 +205,17 @@ const STATEMENT_RULES = compileRules([
   ],
 ]);
 
-/** A pattern split at its {name} fields: texts at even places, field names at odd places. */
-type CompiledPattern = readonly string[];
+/**
+ * A pattern split at its {name} fields: `texts` around them, and for each field the place of its
+ * value in a node's value list (the inputs in order, then {c}, then {v}).
+ */
+interface CompiledPattern {
+  readonly texts: readonly string[];
+  readonly fields: readonly number[];
+}
 
 interface CompiledRule extends Omit<StatementRule, "statement" | "outputs"> {
+  readonly inputs: readonly string[];
   readonly statement: CompiledPattern;
   readonly outputs: readonly (readonly [pinId: string, expression: CompiledPattern])[];
 }
@@ -216,24 +223,30 @@ interface CompiledRule extends Omit<StatementRule, "statement" | "outputs"> {
 function compileRules(
   rules: readonly (readonly [type: string, rule: StatementRule])[],
 ): Map<string, CompiledRule> {
-  const compile = (pattern: string): CompiledPattern => pattern.split(/\{(\w+)\}/);
   return new Map(
-    rules.map(([type, rule]) => [
-      type,
-      {
-        ...rule,
-        statement: compile(rule.statement),
-        outputs: Object.entries(rule.outputs ?? {}).map(
-          ([pinId, expression]) => [pinId, compile(expression)] as const,
-        ),
-      },
-    ]),
+    rules.map(([type, rule]) => {
+      const inputs = rule.inputs ?? [];
+      const places = [...inputs, "c", "v"];
+      const compile = (pattern: string): CompiledPattern => {
+        const parts = pattern.split(/\{(\w+)\}/);
+        return {
+          texts: parts.filter((_, index) => index % 2 === 0),
+          fields: parts.filter((_, index) => index % 2 === 1).map((name) => places.indexOf(name)),
+        };
+      };
+      const outputs = Object.entries(rule.outputs ?? {}).map(
+        ([pinId, expression]) => [pinId, compile(expression)] as const,
+      );
+      return [type, { ...rule, inputs, statement: compile(rule.statement), outputs }];
+    }),
   );
 }
 
-function fill(pattern: CompiledPattern, values: Readonly<Record<string, string>>): string {
-  let text = pattern[0];
-  for (let index = 1; index < pattern.length; index += 2) text += values[pattern[index]] + pattern[index + 1];
+function fill(pattern: CompiledPattern, values: readonly string[]): string {
+  let text = pattern.texts[0];
+  for (let index = 0; index < pattern.fields.length; index++) {
+    text += values[pattern.fields[index]] + pattern.texts[index + 1];
+  }
   return text;
 }
 
@@ -245,13 +258,16 @@ export function emitNodeStatement(node: GraphNode, nodeGraph: NodeGraph, ctx: Em
   const rule = STATEMENT_RULES.get(node.type);
   if (!rule) return `// TODO: Implement node type '${singleLineText(String(node.type))}'`;
 
-  const values: Record<string, string> = {};
-  const wires = rule.inputs && wiresInto(nodeGraph, ctx).get(node.id);
-  for (const pinId of rule.inputs ?? []) values[pinId] = resolveAmong(wires, node, pinId, ctx);
-  if (rule.constantDefault !== undefined) values.c = typedValue(node, "value") ?? rule.constantDefault;
-  if (rule.prefix !== undefined) values.v = newVarName(ctx, rule.prefix);
-  for (const [pinId, expression] of rule.outputs)
+  const { inputs } = rule;
+  const wires = inputs.length > 0 ? wiresInto(nodeGraph, ctx).get(node.id) : undefined;
+  const values = inputs.map((pinId) => resolveAmong(wires, node, pinId, ctx));
+  values.push(
+    rule.constantDefault === undefined ? "" : (typedValue(node, "value") ?? rule.constantDefault),
+    rule.prefix === undefined ? "" : newVarName(ctx, rule.prefix),
+  );
+  for (const [pinId, expression] of rule.outputs) {
     ctx.varNames.set(outputKey(node.id, pinId), fill(expression, values));
+  }
   return fill(rule.statement, values);
 }
 
