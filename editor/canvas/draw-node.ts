@@ -85,8 +85,9 @@ export function drawNode(
   ctx.textBaseline = "middle";
   ctx.fillText(node.name, left + width / 2, top + TITLE_CENTER_Y);
 
-  for (const slot of layout.inputs) drawPin(ctx, slot, look);
-  for (const slot of layout.outputs) drawPin(ctx, slot, look);
+  drawPinCircles(ctx, layout, look);
+  for (const slot of layout.inputs) drawPinParts(ctx, slot, look);
+  for (const slot of layout.outputs) drawPinParts(ctx, slot, look);
   for (const button of layout.addButtons) drawAddPinButton(ctx, button, look);
 }
 
@@ -94,17 +95,42 @@ function isHovered(slot: PinSlot<RenderablePin>, hover: Hover | null): boolean {
   return hover !== null && hover.pinId === slot.pin.id && hover.isOutput === slot.isOutput;
 }
 
-function drawPin(ctx: CanvasRenderingContext2D, slot: PinSlot<RenderablePin>, look: NodeLook): void {
-  const { pin, center } = slot;
-  const isSwitchInput = !slot.isOutput && pin.type === "switch";
-  if (slot.isOutput || !(isSwitchInput || pin.readonly)) {
+/** Outputs always have a circle; switch and read-only inputs have none. */
+function hasCircle(slot: PinSlot<RenderablePin>): boolean {
+  return slot.isOutput || !(slot.pin.type === "switch" || slot.pin.readonly);
+}
+
+/** One path per colour: a node's circles are stroked in a few calls rather than one each. */
+function drawPinCircles(
+  ctx: CanvasRenderingContext2D,
+  layout: NodeLayout<RenderablePin>,
+  look: NodeLook,
+): void {
+  const byColor = new Map<string, PinSlot<RenderablePin>[]>();
+  for (const slot of [...layout.inputs, ...layout.outputs]) {
+    if (!hasCircle(slot)) continue;
+    const color = pinStrokeColor(slot.pin, isHovered(slot, look.hover));
+    const slots = byColor.get(color);
+    if (slots) slots.push(slot);
+    else byColor.set(color, [slot]);
+  }
+  const radius = look.config.pinRadius;
+  ctx.lineWidth = 2 / look.zoom;
+  for (const [color, slots] of byColor) {
     ctx.beginPath();
-    ctx.arc(center.x, center.y, look.config.pinRadius, 0, 2 * Math.PI);
-    ctx.strokeStyle = pinStrokeColor(pin, isHovered(slot, look.hover));
-    ctx.lineWidth = 2 / look.zoom;
+    for (const { center } of slots) {
+      ctx.moveTo(center.x + radius, center.y);
+      ctx.arc(center.x, center.y, radius, 0, 2 * Math.PI);
+    }
+    ctx.strokeStyle = color;
     ctx.stroke();
   }
-  if (isSwitchInput) drawSwitchToggle(ctx, slot, look.config);
+}
+
+/** Everything of a pin but its circle: toggle, label and value box. */
+function drawPinParts(ctx: CanvasRenderingContext2D, slot: PinSlot<RenderablePin>, look: NodeLook): void {
+  const { pin, center } = slot;
+  if (!slot.isOutput && pin.type === "switch") drawSwitchToggle(ctx, slot, look.config);
   if (pin.name !== "") {
     ctx.font = font(LABEL_FONT_SIZE);
     ctx.fillStyle = pin.readonly ? DIMMED_LABEL : EDITOR_COLORS.nodeText;

@@ -1,4 +1,4 @@
-// Renders synthetic graphs and times one render pass and one hover test per pointer move.
+// Synthetic graphs for the canvas benchmark, and timed render passes and hover tests over them.
 
 import { GPU_NODE_CATALOG, findNodeType } from "../../../editor/catalog";
 import {
@@ -25,17 +25,6 @@ const TYPES = [
   "break_float4",
 ];
 const COLUMNS = 40;
-
-export interface BenchFigures {
-  nodes: number;
-  wires: number;
-  view: string;
-  /** The pass's own work: the drawing calls, with the pixels filled in later. */
-  passMs: number;
-  /** The pass and the filling of its pixels. */
-  renderMs: number;
-  hoverMs: number;
-}
 
 function median(values: number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
@@ -79,80 +68,89 @@ async function imageReady(image: HTMLImageElement) {
     await new Promise((resolve) => image.addEventListener("load", resolve, { once: true }));
 }
 
-async function run(nodeCount: number, wireCount: number): Promise<BenchFigures[]> {
-  const graph = syntheticGraph(nodeCount, wireCount);
-  const options: GraphEditorOptions = {
-    nodeConfig: NODE_GRAPH_CONFIG,
-    nodeTypes: GPU_NODE_CATALOG,
-    getNodes: () => graph.nodes,
-    getConnections: () => graph.connections,
-    addNode: () => {},
-    moveNode: () => {},
-    onAddPin: () => {},
-  };
-  const container = document.getElementById("editor")!;
-  const editor = new GraphEditor(container, options);
-  await imageReady(loadNodeImage());
-  await new Promise(requestAnimationFrame);
-  const ctx = editor.canvas.getContext("2d")!;
-  const rect = editor.canvas.getBoundingClientRect();
-  const figures: BenchFigures[] = [];
+let editor: GraphEditor | null = null;
+let graph: ReturnType<typeof syntheticGraph> | null = null;
 
-  // Zoom 1 shows a part of the graph; zoom 0.25 shows as much of it as the editor can.
-  for (const [view, wheelSteps] of [
-    ["zoom 1", 0],
-    ["zoom 0.25", 14],
-  ] as const) {
-    for (let i = 0; i < wheelSteps; i++) {
-      editor.canvas.dispatchEvent(
+/** Each step is called from the runner, which reads the main thread's CPU time around it. */
+const canvasBench = {
+  async mount(nodeCount: number, wireCount: number): Promise<number> {
+    graph = syntheticGraph(nodeCount, wireCount);
+    const shown = graph;
+    const options: GraphEditorOptions = {
+      nodeConfig: NODE_GRAPH_CONFIG,
+      nodeTypes: GPU_NODE_CATALOG,
+      getNodes: () => shown.nodes,
+      getConnections: () => shown.connections,
+      addNode: () => {},
+      moveNode: () => {},
+      onAddPin: () => {},
+    };
+    editor = new GraphEditor(document.getElementById("editor")!, options);
+    await imageReady(loadNodeImage());
+    await new Promise(requestAnimationFrame);
+    return shown.connections.length;
+  },
+
+  /** Wheel steps out about the canvas's top-left corner. */
+  zoomOut(steps: number): number {
+    const rect = editor!.canvas.getBoundingClientRect();
+    for (let i = 0; i < steps; i++) {
+      editor!.canvas.dispatchEvent(
         new WheelEvent("wheel", { deltaY: 100, clientX: rect.left, clientY: rect.top, cancelable: true }),
       );
     }
-    const passes: number[] = [];
-    const renders: number[] = [];
-    for (let i = 0; i < 60; i++) {
+    return editor!.zoom;
+  },
+
+  /** Median milliseconds of one pass, or of a pass and the filling of its pixels. */
+  passes(count: number, withPixels: boolean): number {
+    const ctx = editor!.canvas.getContext("2d")!;
+    const times: number[] = [];
+    for (let i = 0; i < count; i++) {
       const start = performance.now();
-      editor.render();
-      const drawn = performance.now();
-      ctx.getImageData(0, 0, 1, 1); // waits for the drawing to reach the pixels
-      passes.push(drawn - start);
-      renders.push(performance.now() - start);
+      editor!.render();
+      if (withPixels) ctx.getImageData(0, 0, 1, 1); // waits for the drawing to reach the pixels
+      times.push(performance.now() - start);
     }
-    // Moves over the title bands of visible nodes: the whole test runs, no pin lights up, so
-    // no move renders. The page's clock ticks in 0.1 ms, so moves are timed in batches of 20.
+    return median(times);
+  },
+
+  /**
+   * Median milliseconds of one pointer move over the title bands of nodes on show: the whole
+   * test runs, no pin lights up, so no move renders. The page's clock ticks in 0.1 ms, so moves
+   * are timed in batches of 20.
+   */
+  hoverMoves(count: number): number {
+    const rect = editor!.canvas.getBoundingClientRect();
     const moves: MouseEvent[] = [];
-    for (let i = 0; i < 400; i++) {
-      const node = graph.nodes[(i * 7) % 35]!;
-      const p = editor.worldToScreen(
+    for (let i = 0; i < count; i++) {
+      const node = graph!.nodes[(i * 7) % 35]!;
+      const p = editor!.worldToScreen(
         worldPoint(node.x + 40 + ((i * 13) % 100), node.y + 10 + ((i * 7) % 25)),
       );
       moves.push(
         new MouseEvent("mousemove", { clientX: rect.left + p.x, clientY: rect.top + p.y, bubbles: true }),
       );
     }
-    const hovers: number[] = [];
-    for (let batch = 0; batch < 20; batch++) {
+    const batches: number[] = [];
+    for (let batch = 0; batch < count; batch += 20) {
       const start = performance.now();
-      for (const move of moves.slice(batch * 20, batch * 20 + 20)) document.dispatchEvent(move);
-      hovers.push((performance.now() - start) / 20);
+      for (const move of moves.slice(batch, batch + 20)) document.dispatchEvent(move);
+      batches.push((performance.now() - start) / 20);
     }
-    figures.push({
-      nodes: nodeCount,
-      wires: graph.connections.length,
-      view,
-      passMs: median(passes),
-      renderMs: median(renders),
-      hoverMs: median(hovers),
-    });
-  }
-  editor.destroy();
-  return figures;
-}
+    return median(batches);
+  },
+
+  unmount(): void {
+    editor?.destroy();
+    editor = null;
+  },
+};
 
 declare global {
   interface Window {
-    runCanvasBenchmark: () => Promise<BenchFigures[]>;
+    canvasBench: typeof canvasBench;
   }
 }
 
-window.runCanvasBenchmark = async () => [...(await run(1000, 2000)), ...(await run(3000, 3600))];
+window.canvasBench = canvasBench;
