@@ -1,6 +1,8 @@
 // Items are dragged only after the button has been held for 150 ms, so a short click still
 // toggles or selects them.
 
+import type { DragManager } from "../../canvas/drag/drag-manager";
+import type { createNodePreview } from "../../canvas/drag/node-preview";
 import { ITEM_CONTROLS } from "./item-parts";
 
 const HOLD_MS = 150;
@@ -12,8 +14,8 @@ export type PanelDragItem =
 
 /** The page's drag manager and node preview, as the panel uses them. */
 export interface PanelDrag {
-  startDrag(event: MouseEvent, item: PanelDragItem, preview: HTMLElement): void;
-  nodePreview(title: string, outputName: string, image: HTMLImageElement): HTMLElement;
+  startDrag: DragManager["startDrag"];
+  nodePreview: typeof createNodePreview;
 }
 
 /** What a held item drags: its item and its preview's title and output, or nothing to drag. */

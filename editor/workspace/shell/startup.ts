@@ -8,18 +8,12 @@ import { publishProject } from "../publish/publish";
 import { registerAutosave, restoreAutosave } from "./autosave";
 import { startBrandGlow } from "./brand-glow";
 import { wireProjectBars } from "./project-bar";
+import type { SlateManager } from "../slates";
 import { SlateSelection } from "./slate-selection";
-
-/** The slate manager, as the shell drives it. */
-export interface Slates {
-  /** Builds the four slates in their canvas containers and starts following the store. */
-  initialize(): void;
-  activateSlate(slateId: string): void;
-}
 
 export interface WorkspaceParts {
   store: ProjectStore;
-  slates: Slates;
+  slates: Pick<SlateManager, "initialize" | "activateSlate">;
   drag: PanelDrag;
   storage: Storage;
 }
