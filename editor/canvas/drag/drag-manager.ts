@@ -2,6 +2,7 @@
 // preview follows the pointer in one of three states: valid, invalid or hidden.
 
 import { screenPoint, type ScreenPoint } from "../coords";
+import { isShown } from "../shown";
 
 export interface DragItem {
   readonly type: string;
@@ -21,10 +22,6 @@ const PREVIEW = "quib-drag-preview";
 const HIDDEN = "quib-drag-hidden";
 const INVALID = "quib-drag-invalid";
 const TARGET = "quib-drop-target";
-
-function isShown(element: HTMLElement): boolean {
-  return element.getClientRects().length > 0 && getComputedStyle(element).visibility === "visible";
-}
 
 export class DragManager {
   private readonly dropZones: DropZone[] = [];

@@ -11,8 +11,8 @@ export function handleDoubleClick(editor: EditorContext, event: MouseEvent): voi
   const options = editor.options;
   const point = editor.worldPosition(event);
   const frame = editor.snapshot();
-  const nodeId = topmostNodeAt(frame, point);
-  const laid = nodeId === null ? null : frame.layOut(frame.nodeById(nodeId)!);
+  const record = topmostNodeAt(frame, point);
+  const laid = record && frame.layOut(record);
   if (!laid) return;
 
   if (options.isPinRenamable && options.onPinRename) {

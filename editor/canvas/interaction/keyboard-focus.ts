@@ -1,6 +1,8 @@
 // Which editor a Delete press belongs to: the one that received the last press, while its
 // canvas is on show. Every editor hears every key press on the page.
 
+import { isShown } from "../shown";
+
 let lastPressed: object | null = null;
 
 export function markPressed(editor: object): void {
@@ -12,7 +14,7 @@ export function forget(editor: object): void {
 }
 
 export function ownsKeyboard(editor: object, canvas: HTMLElement): boolean {
-  return lastPressed === editor && canvas.getClientRects().length > 0;
+  return lastPressed === editor && isShown(canvas);
 }
 
 /** Keys typed into a text field are the field's. */

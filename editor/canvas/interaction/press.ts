@@ -1,9 +1,10 @@
 // A press on the canvas: the parts of the graph are tried in a fixed order and the first that
 // applies handles the press, possibly starting a gesture.
 
-import { screenToWorld, type WorldPoint } from "../coords";
+import { rectContains, screenToWorld, type WorldPoint } from "../coords";
 import type { GraphFrame } from "../graph-frame";
-import { hitAddPinButton, hitBody, hitPin, hitSwitchToggle, hitValueBox } from "../hit-test";
+import type { NodeRecord } from "../records";
+import { hitAddPinButton, hitPin, hitSwitchToggle, hitValueBox } from "../hit-test";
 import { Connecting } from "./connecting";
 import { DraggingNodes } from "./dragging-nodes";
 import type { EditorContext, Gesture } from "./gesture";
@@ -65,8 +66,8 @@ export function handlePress(editor: EditorContext, event: MouseEvent): Gesture |
     }
   }
 
-  const pressed = topmostNodeAt(frame, point);
-  if (pressed !== null) {
+  const pressed = topmostNodeAt(frame, point)?.id;
+  if (pressed !== undefined) {
     editor.setSelection(selectOnPress(editor.selectedNodeIds, pressed, event));
     const drag = new DraggingNodes(editor, pressed, point, frame);
     editor.announceSelection();
@@ -96,10 +97,11 @@ function* laidOutNodes(frame: GraphFrame) {
 }
 
 /** The last node in drawing order whose body contains the point: the one drawn on top. */
-export function topmostNodeAt(frame: GraphFrame, point: WorldPoint): string | null {
+export function topmostNodeAt(frame: GraphFrame, point: WorldPoint): NodeRecord | null {
   for (let i = frame.nodes.length - 1; i >= 0; i--) {
-    const laid = frame.layOut(frame.nodes[i]!);
-    if (laid && hitBody(laid.layout, point)) return laid.node.id;
+    const record = frame.nodes[i]!;
+    const box = frame.boxOf(record);
+    if (box && rectContains(box, point)) return record;
   }
   return null;
 }

@@ -49,8 +49,8 @@ export class Selecting implements Gesture {
     const frame = this.editor.snapshot();
     const touched: string[] = [];
     for (const record of frame.nodes) {
-      const laid = frame.layOut(record);
-      if (laid && rectsOverlap(laid.layout.rect, area)) touched.push(record.id);
+      const box = frame.boxOf(record);
+      if (box && rectsOverlap(box, area)) touched.push(record.id);
     }
     return touched;
   }
