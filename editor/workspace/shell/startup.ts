@@ -5,10 +5,10 @@ import type { ProjectStore } from "../../model/store";
 import { initLateralPanel } from "../panel/lateral-panel";
 import type { PanelDrag } from "../panel/press-and-hold";
 import { publishProject } from "../publish/publish";
+import type { SlateManager } from "../slates";
 import { registerAutosave, restoreAutosave } from "./autosave";
 import { startBrandGlow } from "./brand-glow";
 import { wireProjectBars } from "./project-bar";
-import type { SlateManager } from "../slates";
 import { SlateSelection } from "./slate-selection";
 
 export interface WorkspaceParts {
