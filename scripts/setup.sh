@@ -19,17 +19,14 @@ for pkg in "${APT_PACKAGES[@]}"; do
   case "$pkg" in nodejs) command -v node >/dev/null && continue ;; npm) command -v npm >/dev/null && continue ;; esac
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
 done
+# Checks of generated Rust need rustc and rustfmt; Debian's packages serve where no toolchain is on PATH.
+command -v rustc >/dev/null || missing+=(rustc)
+command -v rustfmt >/dev/null || missing+=(rustfmt)
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update -q
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
-
-# Rust checks of generated code need rustc and rustfmt; Debian's packages serve where no toolchain exists.
-if ! command -v rustc >/dev/null || ! command -v rustfmt >/dev/null; then
-  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends rustc rustfmt
 fi
 
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
