@@ -189,23 +189,42 @@ describe("pin input editor", () => {
     ["Escape", "9", "Escape", []],
     ["the loss of focus", "7", "blur", [["f", "x", "7"]]],
   ])("keeps what was typed: %s", async (_, text, end, expected) => {
-    const page = await openEditors(session(), { nodes: [FLOAT2] });
+    const page = await openEditors(session(), { nodes: [FLOAT2, { id: "a", type: "add", x: 300, y: 0 }] });
+    await clickWorld(page, 390, 30);
     await clickWorld(page, ...box);
     await expect.poll(() => editor(page).isVisible()).toBe(true);
     expect(await editor(page).inputValue()).toBe("1.5");
-    expect(await page.evaluate(() => window.canvasTest.selection())).toEqual([]);
+    // The press on the box leaves the selection alone, and Delete typed in the field deletes nothing.
+    expect(await page.evaluate(() => window.canvasTest.selection())).toEqual(["a"]);
     await page.keyboard.press("Delete");
     await page.keyboard.press("Backspace");
     await page.keyboard.press("Control+A");
     await page.keyboard.press("Backspace");
     await page.keyboard.type(text);
-    if (end === "blur") {
-      await page.click("#notes");
-      await page.waitForTimeout(250);
-    } else await page.keyboard.press(end);
+    if (end === "blur") await page.click("#notes");
+    else await page.keyboard.press(end);
+    await expect.poll(() => editor(page).isVisible()).toBe(false);
     expect(await callsNamed(page, "onPinValueChange")).toEqual(expected);
     expect(await callsNamed(page, "removeNode")).toEqual([]);
-    expect(await editor(page).isVisible()).toBe(false);
+    await page.close();
+  });
+
+  it("keeps an edit opened just after another lost the focus", async () => {
+    const page = await openEditors(session(), { nodes: [{ ...FLOAT2, pinValues: { x: "1.5", y: "8" } }] });
+    await clickWorld(page, ...box);
+    await expect.poll(() => editor(page).isVisible()).toBe(true);
+    const yBox = await toViewport(page, 60, 80);
+    // The field loses the focus and, before its 100 ms are up, the Y box is pressed.
+    await page.evaluate(({ x, y }) => {
+      (document.activeElement as HTMLElement).blur();
+      const press = { clientX: x, clientY: y, bubbles: true, cancelable: true };
+      window.canvasTest.editor().canvas.dispatchEvent(new MouseEvent("mousedown", press));
+      document.dispatchEvent(new MouseEvent("mouseup", press));
+    }, yBox);
+    await page.waitForTimeout(300);
+    expect(await editor(page).isVisible()).toBe(true);
+    expect(await editor(page).inputValue()).toBe("8");
+    expect(await callsNamed(page, "onPinValueChange")).toEqual([["f", "x", "1.5"]]);
     await page.close();
   });
 
