@@ -18,6 +18,11 @@ import type { GraphFrame, LaidOutNode } from "./graph-frame";
 import { pinAnchor, type MeasureLabel } from "./layout";
 import { wireCurve, type WireCurve } from "./wire";
 
+/** How far beyond a node's sides its texts are looked for, in world units. */
+const TEXT_OVERRUN = 300;
+/** How far the selection glow reaches, in screen pixels. */
+const GLOW_REACH = 12;
+
 /** A connection gesture under way: from a pin to the pointer. */
 export interface PendingWire {
   readonly nodeId: string;
@@ -87,9 +92,16 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     if (start) drawWire(ctx, wireCurve(start, screenToWorld(state.view, pending.end)), pending.isExec, null);
   }
 
+  // Titles and value texts may run past a node's sides, and the selection glow past its edges.
+  const nodesVisible: WorldRect = {
+    left: visible.left - TEXT_OVERRUN,
+    top: visible.top - GLOW_REACH / zoom,
+    width: visible.width + 2 * TEXT_OVERRUN,
+    height: visible.height + (2 * GLOW_REACH) / zoom,
+  };
   for (const record of frame.nodes) {
     const box = frame.boxOf(record);
-    const laid = box && rectsOverlap(box, visible) ? frame.layOut(record) : null;
+    const laid = box && rectsOverlap(box, nodesVisible) ? frame.layOut(record) : null;
     if (!laid) continue;
     drawNode(ctx, laid.node, laid.layout, {
       config: frame.config,
