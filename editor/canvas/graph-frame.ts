@@ -38,6 +38,13 @@ interface NodePins {
   readonly outputs: readonly PinDefinition[];
 }
 
+/** What the frame has worked out about one node so far; undefined means not yet. */
+interface NodeFacts {
+  pins?: NodePins | null;
+  box?: WorldRect | null;
+  laid?: LaidOutNode | null;
+}
+
 export class GraphFrame {
   readonly config: NodeConfig;
   readonly nodes: readonly NodeRecord[];
@@ -45,9 +52,7 @@ export class GraphFrame {
   private connectionList: readonly ConnectionRecord[] | null = null;
   private connected: ConnectedPins | null = null;
   private byId: Map<string, NodeRecord> | null = null;
-  private readonly pins = new Map<NodeRecord, NodePins | null>();
-  private readonly boxes = new Map<NodeRecord, WorldRect | null>();
-  private readonly laidOut = new Map<NodeRecord, LaidOutNode | null>();
+  private readonly facts = new Map<NodeRecord, NodeFacts>();
 
   constructor(private readonly source: GraphSource) {
     this.config = source.nodeConfig;
@@ -69,21 +74,15 @@ export class GraphFrame {
 
   /** The node's type and pin lists (dynamic ones first), or null when its type is unknown. */
   pinsOf(record: NodeRecord): NodePins | null {
-    let pins = this.pins.get(record);
-    if (pins === undefined) {
-      const type = this.types.get(record.type);
-      pins = type ? { type, ...effectivePins(type, this.source.getDynamicPins?.(record.id)) } : null;
-      this.pins.set(record, pins);
-    }
-    return pins;
+    return this.pinsFrom(record, this.factsOf(record));
   }
 
   /** The node's rectangle, found without laying out its pins. */
   boxOf(record: NodeRecord): WorldRect | null {
-    let box = this.boxes.get(record);
-    if (box === undefined) {
-      const pins = this.pinsOf(record);
-      box = pins && {
+    const facts = this.factsOf(record);
+    if (facts.box === undefined) {
+      const pins = this.pinsFrom(record, facts);
+      facts.box = pins && {
         left: record.x,
         top: record.y,
         width: nodeWidth(pins.inputs, pins.outputs, this.config),
@@ -93,25 +92,37 @@ export class GraphFrame {
           this.config,
         ),
       };
-      this.boxes.set(record, box);
     }
-    return box;
+    return facts.box;
   }
 
   /** Renderable node and layout, or null for a node whose type is unknown. */
   layOut(record: NodeRecord): LaidOutNode | null {
-    let laid = this.laidOut.get(record);
-    if (laid === undefined) {
-      const pins = this.pinsOf(record);
-      laid = null;
+    const facts = this.factsOf(record);
+    if (facts.laid === undefined) {
+      const pins = this.pinsFrom(record, facts);
+      facts.laid = null;
       if (pins) {
         this.connected ??= new ConnectedPins(this.connections());
         const node = toRenderableNode(record, pins.type, this.connected, pins);
-        laid = { record, node, layout: layoutNode(node, this.config) };
+        facts.laid = { record, node, layout: layoutNode(node, this.config) };
       }
-      this.laidOut.set(record, laid);
     }
-    return laid;
+    return facts.laid;
+  }
+
+  private factsOf(record: NodeRecord): NodeFacts {
+    let facts = this.facts.get(record);
+    if (!facts) this.facts.set(record, (facts = {}));
+    return facts;
+  }
+
+  private pinsFrom(record: NodeRecord, facts: NodeFacts): NodePins | null {
+    if (facts.pins === undefined) {
+      const type = this.types.get(record.type);
+      facts.pins = type ? { type, ...effectivePins(type, this.source.getDynamicPins?.(record.id)) } : null;
+    }
+    return facts.pins;
   }
 
   /**
