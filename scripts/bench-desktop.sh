@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Desktop figures (a benchmark, not a test: it prints and never fails on a number):
 #   cold start of volmar under Xvfb, from process start to the page's first bridge call (median of 5),
+#   with the CPU time volmar and its WebKit processes spent until then (on a busy machine the
+#   wall time waits for other work; the CPU time does not),
 #   size of the volmar executable with its embedded front end,
 #   peak memory (VmHWM) of volmar and its WebKit processes after start-up, summed (median of 5);
 #   that sum counts the shared WebKit libraries once per process, so the proportional share
@@ -26,14 +28,18 @@ app=$2
 log=$app/volmar.log
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+cpu_ms() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | awk -v hz="$(getconf CLK_TCK)" '{ print int(($12 + $13) * 1000 / hz) }' || echo 0; }
 pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
 
-starts=() memories=() footprints=()
+starts=() cpu_times=() memories=() footprints=()
 for run in 1 2 3 4 5; do
   started=$(date +%s%3N)
   VOLMAR_TRACE=1 "$app/volmar" >"$log" 2>&1 &
   pid=$!
   for _ in $(seq 300); do grep -q '^volmar: bridge ' "$log" && break; sleep 0.02; done
+  cpu=0
+  for process in "$pid" $(pgrep -P "$pid"); do cpu=$((cpu + $(cpu_ms "$process"))); done
+  cpu_times+=("$cpu")
   first_call=$(awk '/^volmar: bridge / { print $NF; exit }' "$log")
   [ -n "$first_call" ] || { echo "run $run: no bridge call within 6 s"; cat "$log"; kill "$pid"; exit 1; }
   starts+=($((first_call - started)))
@@ -52,6 +58,7 @@ for run in 1 2 3 4 5; do
 done
 
 echo "cold start to first bridge call: median $(printf '%s\n' "${starts[@]}" | median) ms (runs: ${starts[*]} ms; goal < 600 ms)"
+echo "CPU time of volmar + WebKit processes until then: median $(printf '%s\n' "${cpu_times[@]}" | median) ms (runs: ${cpu_times[*]} ms)"
 echo "volmar executable: $(($(stat -c %s "$app/volmar") / 1024)) KiB (goal < 10 MB)"
 echo "peak memory, volmar + WebKit processes: median $(printf '%s\n' "${memories[@]}" | median) MiB (runs: ${memories[*]} MiB; goal < 350 MB)"
 echo "proportional footprint (PSS) of the same: median $(printf '%s\n' "${footprints[@]}" | median) MiB"
