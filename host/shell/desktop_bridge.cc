@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "shell/bridge_message.h"
 #include "shell/origin.h"
 
 namespace volmar {
@@ -15,21 +16,6 @@ struct DesktopBridge::Answer {
 };
 
 namespace {
-
-// The folder-picker request: {"dialog":"open","options":{"directory":true,"multiple":false,
-// "title":"..."}}. Only one folder can be chosen. Answers why the request cannot be served,
-// or "" when it can.
-std::string dialog_refusal(const Json& message) {
-  if (message["dialog"] != "open") return "Unknown dialog request";
-  const Json& options = message.contains("options") ? message["options"] : Json();
-  if (!options.is_object() || !options.contains("title") || !options["title"].is_string()) {
-    return "The folder picker needs a title";
-  }
-  if (options.value("directory", false) != true || options.value("multiple", false) != false) {
-    return "The folder picker chooses exactly one folder";
-  }
-  return {};
-}
 
 long long now_ms() {
   using namespace std::chrono;
@@ -65,38 +51,28 @@ void DesktopBridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) 
     webkit_script_message_reply_return_error_message(reply, "Not the application's page");
     return;
   }
-  Json request;
-  if (jsc_value_is_string(message)) {
-    GCharPtr text(jsc_value_to_string(message));
-    request = Json::parse(text.get(), nullptr, false);
-  }
-  if (!request.is_object()) {
-    webkit_script_message_reply_return_error_message(reply, "Bridge messages are JSON objects");
+  GCharPtr text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr);
+  const BridgeMessage request = read_bridge_message(text ? text.get() : "");
+
+  if (const auto* refusal = std::get_if<Refusal>(&request)) {
+    webkit_script_message_reply_return_error_message(reply, refusal->message.c_str());
     return;
   }
-
   std::function<Outcome()> work;
-  if (request.contains("cmd") && request["cmd"].is_string()) {
-    const std::string command = request["cmd"];
-    if (trace_) std::fprintf(stderr, "volmar: bridge %s at %lld\n", command.c_str(), now_ms());
-    auto prepared = table_.prepare(command, request.value("args", Json()));
+  if (const auto* call = std::get_if<CommandRequest>(&request)) {
+    if (trace_)
+      std::fprintf(stderr, "volmar: bridge %s at %lld\n", call->command.c_str(), now_ms());
+    auto prepared = table_.prepare(call->command, call->args);
     if (auto* refusal = std::get_if<std::string>(&prepared)) {
       webkit_script_message_reply_return_error_message(reply, refusal->c_str());
       return;
     }
     work = std::get<PreparedCall>(std::move(prepared));
-  } else if (request.contains("dialog")) {
-    if (const std::string refusal = dialog_refusal(request); !refusal.empty()) {
-      webkit_script_message_reply_return_error_message(reply, refusal.c_str());
-      return;
-    }
-    work = [this, title = request["options"]["title"].get<std::string>()] {
+  } else {
+    work = [this, title = std::get<FolderRequest>(request).title] {
       auto folder = picker_.pick_folder(title);
       return Outcome::success(folder ? Json(*folder) : Json());
     };
-  } else {
-    webkit_script_message_reply_return_error_message(reply, "Unknown bridge message");
-    return;
   }
 
   const std::uint64_t id = next_id_++;
