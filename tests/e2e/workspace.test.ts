@@ -48,7 +48,8 @@ describe("quadrant view and slates", () => {
       );
     expect(await gapRightOfPanel()).toBeCloseTo(15, 0);
     await page.setViewportSize({ width: 1280, height: 760 });
-    expect(await gapRightOfPanel()).toBeCloseTo(15, 0);
+    // the page learns of the new size by its resize event, which may come after this call returns
+    await expect.poll(gapRightOfPanel).toBeCloseTo(15, 0);
 
     await page.click('.slate-indicator[data-slate-id="1"]');
     expect(await visible(page, "#project-1-view")).toBe(true);
