@@ -22,6 +22,7 @@ import {
   type NodeLayout,
   type PinSlot,
 } from "./layout";
+import { Pen } from "./pen";
 import type { RenderableNode, RenderablePin } from "./records";
 
 /** The pin or add-pin button under the pointer. */
@@ -43,9 +44,14 @@ export interface NodeLook {
   readonly selected: boolean;
   /** Hover within this node, if any. */
   readonly hover: Hover | null;
+  /** Shared by the nodes of one pass; a new one when absent. */
+  readonly pen?: Pen;
 }
 
-const font = (size: number) => `${size}px sans-serif`;
+const TITLE_FONT = `${TITLE_FONT_SIZE}px sans-serif`;
+const LABEL_FONT = `${LABEL_FONT_SIZE}px sans-serif`;
+const VALUE_FONT = `${VALUE_BOX.fontSize}px sans-serif`;
+const SWITCH_FONT = `${SWITCH.fontSize}px sans-serif`;
 
 export function drawNode(
   ctx: CanvasRenderingContext2D,
@@ -53,10 +59,11 @@ export function drawNode(
   layout: NodeLayout<RenderablePin>,
   look: NodeLook,
 ): void {
+  const pen = look.pen ?? new Pen(ctx);
   const { left, top, width, height } = layout.rect;
   if (look.image) ctx.drawImage(look.image, left, top, width, height);
   else {
-    ctx.fillStyle = EDITOR_COLORS.nodeFallback;
+    pen.fillStyle(EDITOR_COLORS.nodeFallback);
     ctx.fillRect(left, top, width, height);
   }
 
@@ -75,20 +82,18 @@ export function drawNode(
   if (look.config.showIndicator && node.indicatorColor) {
     ctx.beginPath();
     ctx.arc(left + INDICATOR.centerX, top + INDICATOR.centerY, INDICATOR.radius, 0, 2 * Math.PI);
-    ctx.fillStyle = node.indicatorColor;
+    pen.fillStyle(node.indicatorColor);
     ctx.fill();
   }
 
-  ctx.font = font(TITLE_FONT_SIZE);
-  ctx.fillStyle = EDITOR_COLORS.nodeText;
-  ctx.textAlign = "center";
-  ctx.textBaseline = "middle";
+  pen.text(TITLE_FONT, "center", "middle");
+  pen.fillStyle(EDITOR_COLORS.nodeText);
   ctx.fillText(node.name, left + width / 2, top + TITLE_CENTER_Y);
 
-  drawPinCircles(ctx, layout, look);
-  for (const slot of layout.inputs) drawPinParts(ctx, slot, look);
-  for (const slot of layout.outputs) drawPinParts(ctx, slot, look);
-  for (const button of layout.addButtons) drawAddPinButton(ctx, button, look);
+  drawPinCircles(pen, layout, look);
+  for (const slot of layout.inputs) drawPinParts(pen, slot, look);
+  for (const slot of layout.outputs) drawPinParts(pen, slot, look);
+  for (const button of layout.addButtons) drawAddPinButton(pen, button, look);
 }
 
 function isHovered(slot: PinSlot<RenderablePin>, hover: Hover | null): boolean {
@@ -100,98 +105,121 @@ function hasCircle(slot: PinSlot<RenderablePin>): boolean {
   return slot.isOutput || !(slot.pin.type === "switch" || slot.pin.readonly);
 }
 
-/** One path per colour: a node's circles are stroked in a few calls rather than one each. */
-function drawPinCircles(
-  ctx: CanvasRenderingContext2D,
-  layout: NodeLayout<RenderablePin>,
-  look: NodeLook,
-): void {
-  const byColor = new Map<string, PinSlot<RenderablePin>[]>();
-  for (const slot of [...layout.inputs, ...layout.outputs]) {
-    if (!hasCircle(slot)) continue;
-    const color = pinStrokeColor(slot.pin, isHovered(slot, look.hover));
-    const slots = byColor.get(color);
-    if (slots) slots.push(slot);
-    else byColor.set(color, [slot]);
-  }
+/**
+ * One path per colour, in the order the colours first appear: a node's circles are stroked in a
+ * few calls rather than one each, without building lists per node.
+ */
+function drawPinCircles(pen: Pen, layout: NodeLayout<RenderablePin>, look: NodeLook): void {
+  const { ctx } = pen;
   const radius = look.config.pinRadius;
-  ctx.lineWidth = 2 / look.zoom;
-  for (const [color, slots] of byColor) {
+  const count = layout.inputs.length + layout.outputs.length;
+  pen.lineWidth(2 / look.zoom);
+  for (let i = 0; i < count; i++) {
+    const first = slotAt(layout, i);
+    if (!hasCircle(first)) continue;
+    const color = pinStrokeColor(first.pin, isHovered(first, look.hover));
+    if (colorSeenBefore(layout, i, color, look.hover)) continue;
     ctx.beginPath();
-    for (const { center } of slots) {
+    for (let j = i; j < count; j++) {
+      const slot = slotAt(layout, j);
+      if (!hasCircle(slot) || pinStrokeColor(slot.pin, isHovered(slot, look.hover)) !== color) continue;
+      const { center } = slot;
       ctx.moveTo(center.x + radius, center.y);
       ctx.arc(center.x, center.y, radius, 0, 2 * Math.PI);
     }
-    ctx.strokeStyle = color;
+    pen.strokeStyle(color);
     ctx.stroke();
   }
 }
 
+/** Inputs, then outputs. */
+function slotAt(layout: NodeLayout<RenderablePin>, i: number): PinSlot<RenderablePin> {
+  const inputs = layout.inputs;
+  return i < inputs.length ? inputs[i]! : layout.outputs[i - inputs.length]!;
+}
+
+function colorSeenBefore(
+  layout: NodeLayout<RenderablePin>,
+  end: number,
+  color: string,
+  hover: Hover | null,
+): boolean {
+  for (let i = 0; i < end; i++) {
+    const slot = slotAt(layout, i);
+    if (hasCircle(slot) && pinStrokeColor(slot.pin, isHovered(slot, hover)) === color) return true;
+  }
+  return false;
+}
+
 /** Everything of a pin but its circle: toggle, label and value box. */
-function drawPinParts(ctx: CanvasRenderingContext2D, slot: PinSlot<RenderablePin>, look: NodeLook): void {
+function drawPinParts(pen: Pen, slot: PinSlot<RenderablePin>, look: NodeLook): void {
+  const { ctx } = pen;
   const { pin, center } = slot;
-  if (!slot.isOutput && pin.type === "switch") drawSwitchToggle(ctx, slot, look.config);
+  if (!slot.isOutput && pin.type === "switch") drawSwitchToggle(pen, slot, look.config);
   if (pin.name !== "") {
-    ctx.font = font(LABEL_FONT_SIZE);
-    ctx.fillStyle = pin.readonly ? DIMMED_LABEL : EDITOR_COLORS.nodeText;
-    ctx.textAlign = slot.isOutput ? "right" : "left";
-    ctx.textBaseline = "middle";
+    pen.text(LABEL_FONT, slot.isOutput ? "right" : "left", "middle");
+    pen.fillStyle(pin.readonly ? DIMMED_LABEL : EDITOR_COLORS.nodeText);
     ctx.fillText(pin.name, labelAnchorX(slot, look.config), center.y);
   }
   const box = valueBoxRect(slot, look.config, look.measure);
   if (box) {
-    ctx.fillStyle = "rgba(0, 0, 0, 0.3)";
+    pen.fillStyle("rgba(0, 0, 0, 0.3)");
     ctx.fillRect(box.left, box.top, box.width, box.height);
-    ctx.strokeStyle = "rgba(255, 255, 255, 0.3)";
-    ctx.lineWidth = 1 / look.zoom;
+    pen.strokeStyle("rgba(255, 255, 255, 0.3)");
+    pen.lineWidth(1 / look.zoom);
     ctx.strokeRect(box.left, box.top, box.width, box.height);
-    ctx.font = font(VALUE_BOX.fontSize);
-    ctx.fillStyle = EDITOR_COLORS.nodeText;
-    ctx.textAlign = "left";
-    ctx.textBaseline = "middle";
-    ctx.fillText(pin.inputValue, box.left + VALUE_BOX.textInset, center.y);
+    // An empty value draws nothing; skipping it spares two font changes.
+    if (pin.inputValue !== "") {
+      pen.text(VALUE_FONT, "left", "middle");
+      pen.fillStyle(EDITOR_COLORS.nodeText);
+      ctx.fillText(pin.inputValue, box.left + VALUE_BOX.textInset, center.y);
+    }
   }
 }
 
-function drawSwitchToggle(
-  ctx: CanvasRenderingContext2D,
-  slot: PinSlot<RenderablePin>,
-  config: NodeConfig,
-): void {
+/** The toggle's colours when usable and when dimmed (read-only or wired). */
+const TOGGLE_LOOKS = [1, 0.3].map((alpha) => ({
+  on: `rgba(34, 197, 94, ${alpha})`,
+  off: `rgba(100, 100, 100, ${alpha})`,
+  letters: `rgba(255, 255, 255, ${0.7 * alpha})`,
+  knob: `rgba(255, 255, 255, ${alpha})`,
+}));
+
+function drawSwitchToggle(pen: Pen, slot: PinSlot<RenderablePin>, config: NodeConfig): void {
+  const { ctx } = pen;
   const { pin, center } = slot;
   const rect = switchToggleRect(slot, config);
   const right = rect.left + rect.width;
-  const alpha = pin.readonly || pin.isConnected ? 0.3 : 1;
+  const colors = TOGGLE_LOOKS[pin.readonly || pin.isConnected ? 1 : 0]!;
   ctx.beginPath();
   ctx.roundRect(rect.left, rect.top, rect.width, rect.height, rect.height / 2);
-  ctx.fillStyle = pin.switchValue ? `rgba(34, 197, 94, ${alpha})` : `rgba(100, 100, 100, ${alpha})`;
+  pen.fillStyle(pin.switchValue ? colors.on : colors.off);
   ctx.fill();
 
-  ctx.font = font(SWITCH.fontSize);
-  ctx.fillStyle = `rgba(255, 255, 255, ${0.7 * alpha})`;
-  ctx.textBaseline = "middle";
-  ctx.textAlign = "left";
+  pen.text(SWITCH_FONT, "left", "middle");
+  pen.fillStyle(colors.letters);
   ctx.fillText("T", rect.left + SWITCH.letterInset, center.y);
-  ctx.textAlign = "right";
+  pen.text(SWITCH_FONT, "right", "middle");
   ctx.fillText("F", right - SWITCH.letterInset, center.y);
 
   ctx.beginPath();
   const knobX = pin.switchValue ? right - SWITCH.knobInset : rect.left + SWITCH.knobInset;
   ctx.arc(knobX, center.y, SWITCH.knobRadius, 0, 2 * Math.PI);
-  ctx.fillStyle = `rgba(255, 255, 255, ${alpha})`;
+  pen.fillStyle(colors.knob);
   ctx.fill();
 }
 
-function drawAddPinButton(ctx: CanvasRenderingContext2D, button: AddPinButton, look: NodeLook): void {
+function drawAddPinButton(pen: Pen, button: AddPinButton, look: NodeLook): void {
+  const { ctx } = pen;
   const hoverId = button.isOutput ? ADD_OUTPUT_HOVER_ID : ADD_INPUT_HOVER_ID;
   const hovered = look.hover !== null && look.hover.pinId === hoverId;
   const { x, y } = button.center;
   ctx.beginPath();
   ctx.arc(x, y, ADD_PIN_BUTTON.radius, 0, 2 * Math.PI);
-  ctx.fillStyle = hovered ? "rgba(74, 158, 255, 0.3)" : "rgba(255, 255, 255, 0.1)";
+  pen.fillStyle(hovered ? "rgba(74, 158, 255, 0.3)" : "rgba(255, 255, 255, 0.1)");
   ctx.fill();
-  ctx.strokeStyle = hovered ? "#4a9eff" : "rgba(255, 255, 255, 0.4)";
-  ctx.lineWidth = 1.5 / look.zoom;
+  pen.strokeStyle(hovered ? "#4a9eff" : "rgba(255, 255, 255, 0.4)");
+  pen.lineWidth(1.5 / look.zoom);
   ctx.stroke();
 
   const arm = ADD_PIN_BUTTON.armLength;
@@ -200,7 +228,7 @@ function drawAddPinButton(ctx: CanvasRenderingContext2D, button: AddPinButton, l
   ctx.lineTo(x + arm, y);
   ctx.moveTo(x, y - arm);
   ctx.lineTo(x, y + arm);
-  ctx.strokeStyle = hovered ? "#ffffff" : "rgba(255, 255, 255, 0.6)";
-  ctx.lineWidth = 2 / look.zoom;
+  pen.strokeStyle(hovered ? "#ffffff" : "rgba(255, 255, 255, 0.6)");
+  pen.lineWidth(2 / look.zoom);
   ctx.stroke();
 }

@@ -16,7 +16,9 @@ import {
 import { drawNode, type Hover } from "./draw-node";
 import type { GraphFrame, LaidOutNode } from "./graph-frame";
 import { pinAnchor, type MeasureLabel } from "./layout";
-import { wireCurve, type WireCurve } from "./wire";
+import { Pen } from "./pen";
+import type { NodeRecord, RenderablePin } from "./records";
+import { wireBend } from "./wire";
 
 /** How far beyond a node's sides its texts are looked for, in world units. */
 const TEXT_OVERRUN = 300;
@@ -69,19 +71,20 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     height: surface.height / zoom,
   };
   ctx.setTransform(ratio * zoom, 0, 0, ratio * zoom, ratio * panX, ratio * panY);
+  const pen = new Pen(ctx);
 
   for (const connection of frame.connections()) {
     const from = frame.nodeById(connection.fromNodeId);
     const to = frame.nodeById(connection.toNodeId);
-    if (!from || !to || !wireMayShow(frame.boxOf(from), frame.boxOf(to), visible)) continue;
+    if (!from || !to || !wireMayShow(frame, from, to, visible)) continue;
     const source = frame.layOut(from);
     const target = frame.layOut(to);
     if (!source || !target) continue;
     const start = anchorOf(frame, source, connection.fromPinId, true);
     const end = anchorOf(frame, target, connection.toPinId, false);
-    const startPin = source.node.outputs.find((pin) => pin.id === connection.fromPinId);
+    const startPin = pinById(source.node.outputs, connection.fromPinId);
     if (!start || !end || !startPin) continue;
-    drawWire(ctx, wireCurve(start, end), startPin.type === "exec", visible);
+    drawWire(pen, start, end, startPin.type === "exec", visible);
   }
 
   const pending = state.pendingWire;
@@ -89,8 +92,9 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
   const pendingNode = pendingRecord && frame.layOut(pendingRecord);
   if (pending && pendingNode) {
     const start = anchorOf(frame, pendingNode, pending.pinId, pending.isOutput);
-    if (start) drawWire(ctx, wireCurve(start, screenToWorld(state.view, pending.end)), pending.isExec, null);
+    if (start) drawWire(pen, start, screenToWorld(state.view, pending.end), pending.isExec, null);
   }
+  pen.forgetStrokeStyle();
 
   // Titles and value texts may run past a node's sides, and the selection glow past its edges.
   const nodesVisible: WorldRect = {
@@ -99,7 +103,12 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     width: visible.width + 2 * TEXT_OVERRUN,
     height: visible.height + (2 * GLOW_REACH) / zoom,
   };
+  const nodesRight = nodesVisible.left + nodesVisible.width;
+  const nodesBottom = nodesVisible.top + nodesVisible.height;
   for (const record of frame.nodes) {
+    // A box starts at its record's corner: one starting past the right or bottom edge is skipped
+    // before its pins are looked up.
+    if (record.x > nodesRight || record.y > nodesBottom) continue;
     const box = frame.boxOf(record);
     const laid = box && rectsOverlap(box, nodesVisible) ? frame.layOut(record) : null;
     if (!laid) continue;
@@ -110,6 +119,7 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
       measure: surface.measure,
       selected: state.selectedNodeIds.has(record.id),
       hover: state.hover?.nodeId === record.id ? state.hover : null,
+      pen,
     });
   }
 
@@ -123,13 +133,26 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
  * A wire lies within its two nodes' rectangles widened by its largest bend, so one between nodes
  * that are both far off the canvas is skipped before anything is laid out.
  */
-function wireMayShow(from: WorldRect | null, to: WorldRect | null, visible: WorldRect): boolean {
+function wireMayShow(
+  frame: GraphFrame,
+  fromRecord: NodeRecord,
+  toRecord: NodeRecord,
+  visible: WorldRect,
+): boolean {
+  // Both boxes start at their records' corners: a wire whose nodes both start past the right or
+  // bottom edge is rejected before their pins are looked up.
+  const visibleRight = visible.left + visible.width;
+  const visibleBottom = visible.top + visible.height;
+  if (Math.min(fromRecord.x, toRecord.x) - MAX_WIRE_BEND > visibleRight) return false;
+  if (Math.min(fromRecord.y, toRecord.y) > visibleBottom) return false;
+  const from = frame.boxOf(fromRecord);
+  const to = frame.boxOf(toRecord);
   if (!from || !to) return false;
   const left = Math.min(from.left, to.left) - MAX_WIRE_BEND;
   const top = Math.min(from.top, to.top);
   const right = Math.max(from.left + from.width, to.left + to.width) + MAX_WIRE_BEND;
   const bottom = Math.max(from.top + from.height, to.top + to.height);
-  return rectsOverlap({ left, top, width: right - left, height: bottom - top }, visible);
+  return left <= visibleRight && visible.left <= right && top <= visibleBottom && visible.top <= bottom;
 }
 
 function anchorOf(frame: GraphFrame, laid: LaidOutNode, pinId: string, isOutput: boolean): WorldPoint | null {
@@ -137,35 +160,52 @@ function anchorOf(frame: GraphFrame, laid: LaidOutNode, pinId: string, isOutput:
   return pinAnchor(laid.layout, pins, pinId, isOutput, frame.config);
 }
 
-/** Stroked with a gradient that fades to 30 % towards the end; culled when off the canvas. */
+function pinById(pins: readonly RenderablePin[], id: string): RenderablePin | undefined {
+  for (const pin of pins) if (pin.id === id) return pin;
+  return undefined;
+}
+
+const FADED_WIRE_COLOR = { exec: wireColor(true) + "4d", data: wireColor(false) + "4d" };
+
+/**
+ * Stroked with a gradient that fades to 30 % towards the end; culled when off the canvas. The
+ * curve lies inside the hull of its control points, widened by the line width.
+ */
 function drawWire(
-  ctx: CanvasRenderingContext2D,
-  curve: WireCurve,
+  pen: Pen,
+  start: WorldPoint,
+  end: WorldPoint,
   isExec: boolean,
   visible: WorldRect | null,
 ): void {
-  const { start, control1, control2, end } = curve;
-  if (visible && !rectsOverlap(curveBounds(curve), visible)) return;
+  const bend = wireBend(start, end);
+  const c1x = start.x + bend;
+  const c2x = end.x - bend;
+  if (visible) {
+    const left = Math.min(start.x, c1x, c2x, end.x) - 1;
+    const right = Math.max(start.x, c1x, c2x, end.x) + 1;
+    const top = Math.min(start.y, end.y) - 1;
+    const bottom = Math.max(start.y, end.y) + 1;
+    if (
+      left > visible.left + visible.width ||
+      visible.left > right ||
+      top > visible.top + visible.height ||
+      visible.top > bottom
+    )
+      return;
+  }
+  const { ctx } = pen;
   const color = wireColor(isExec);
   const gradient = ctx.createLinearGradient(start.x, start.y, end.x, end.y);
   gradient.addColorStop(0, color);
   gradient.addColorStop(0.4, color);
-  gradient.addColorStop(1, color + "4d");
+  gradient.addColorStop(1, isExec ? FADED_WIRE_COLOR.exec : FADED_WIRE_COLOR.data);
   ctx.beginPath();
   ctx.moveTo(start.x, start.y);
-  ctx.bezierCurveTo(control1.x, control1.y, control2.x, control2.y, end.x, end.y);
+  ctx.bezierCurveTo(c1x, start.y, c2x, end.y, end.x, end.y);
   ctx.strokeStyle = gradient;
-  ctx.lineWidth = 2;
+  pen.lineWidth(2);
   ctx.stroke();
-}
-
-/** The curve lies inside the hull of its control points; the line width is added around it. */
-function curveBounds({ start, control1, control2, end }: WireCurve): WorldRect {
-  const left = Math.min(start.x, control1.x, control2.x, end.x) - 1;
-  const top = Math.min(start.y, end.y) - 1;
-  const right = Math.max(start.x, control1.x, control2.x, end.x) + 1;
-  const bottom = Math.max(start.y, end.y) + 1;
-  return { left, top, width: right - left, height: bottom - top };
 }
 
 function drawSelectionBox(ctx: CanvasRenderingContext2D, box: SelectionBox): void {

@@ -21,11 +21,12 @@ export function addPinFlags(typeId: string): { canAddOutputPin: boolean; canAddI
 
 /**
  * Which pins have a wire, built once per pass so that marking every node's pins costs one walk
- * over the connections rather than one per node.
+ * over the connections rather than one per node. A node has few wired pins, so a short list per
+ * node is cheaper to build than a set.
  */
 export class ConnectedPins {
-  private readonly inputs = new Map<string, Set<string>>();
-  private readonly outputs = new Map<string, Set<string>>();
+  private readonly inputs = new Map<string, string[]>();
+  private readonly outputs = new Map<string, string[]>();
 
   constructor(connections: readonly ConnectionRecord[]) {
     for (const c of connections) {
@@ -35,14 +36,14 @@ export class ConnectedPins {
   }
 
   has(nodeId: string, pinId: string, isOutput: boolean): boolean {
-    return (isOutput ? this.outputs : this.inputs).get(nodeId)?.has(pinId) ?? false;
+    return (isOutput ? this.outputs : this.inputs).get(nodeId)?.includes(pinId) ?? false;
   }
 }
 
-function addTo(map: Map<string, Set<string>>, nodeId: string, pinId: string): void {
-  let pins = map.get(nodeId);
-  if (!pins) map.set(nodeId, (pins = new Set()));
-  pins.add(pinId);
+function addTo(map: Map<string, string[]>, nodeId: string, pinId: string): void {
+  const pins = map.get(nodeId);
+  if (pins) pins.push(pinId);
+  else map.set(nodeId, [pinId]);
 }
 
 /** The node's pin lists: dynamic ones where the owner supplies a side, else the type's. */

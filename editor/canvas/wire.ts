@@ -15,11 +15,16 @@ export interface WireCurve {
  * which is 100 world units.
  */
 export function wireCurve(start: WorldPoint, end: WorldPoint): WireCurve {
-  const bend = Math.min(Math.abs(end.x - start.x) * 0.5, MAX_WIRE_BEND);
+  const bend = wireBend(start, end);
   return {
     start,
     control1: worldPoint(start.x + bend, start.y),
     control2: worldPoint(end.x - bend, end.y),
     end,
   };
+}
+
+/** How far the control points lie right of the start and left of the end. */
+export function wireBend(start: WorldPoint, end: WorldPoint): number {
+  return Math.min(Math.abs(end.x - start.x) * 0.5, MAX_WIRE_BEND);
 }
