@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { GraphNode, NodeConnection, NodeGraph } from "../model/types";
 import {
+  emitGraphStatements,
   emitNodeStatement,
   newEmissionContext,
   newVarName,
@@ -218,5 +219,57 @@ describe("emitNodeStatement", () => {
       "float4 _color_2 = float4(_tofloat_0, _tofloat_1, 0.5, 1.0);",
       "outputBuffer[uint2(_thread_x, _thread_y)] = _color_2;",
     ]);
+  });
+
+  it("keeps outputs registered under an id when a node of another type or another graph follows", () => {
+    const thread = node("d", "thread_id");
+    const color = node("d", "make_color");
+    const reader = node("r", "make_float2");
+    const first = graph([thread, color, reader], ["d.y>r.x", "d.color>r.y"]);
+    const ctx = newEmissionContext();
+    emitNodeStatement(thread, first, ctx);
+    emitNodeStatement(color, first, ctx);
+    expect(emitNodeStatement(reader, first, ctx)).toBe("float2 _vec2_1 = float2(_thread_y, _color_0);");
+    const later = node("s", "add");
+    expect(emitNodeStatement(later, graph([later], ["d.x>s.a", "d.color>s.b"]), ctx)).toBe(
+      "float _add_2 = _thread_x + _color_0;",
+    );
+  });
+});
+
+describe("emitGraphStatements", () => {
+  it("emits what orderNodes and emitNodeStatement give node by node", () => {
+    const nodes = [
+      node("w", "write_pixel", { x: "1" }),
+      node("k", "const_uint", { value: "3u" }),
+      node("k", "const_float"),
+      node("c", "make_color", { a: "1.0" }),
+      node("t", "thread_id"),
+      node("loop", "add"),
+      node("odd", "group_id"),
+    ];
+    const wires = ["c.color>w.color", "t.x>w.y", "k.value>c.r", "t.y>c.b", "loop.result>loop.a"];
+    const blocked = [...wires, "ghost.value>c.g", "w.buffer_out>c.a"];
+    for (const [nodeGraph, expected] of [
+      [
+        graph(nodes, wires),
+        [
+          "uint _uint_0 = 3u;",
+          "uint _uint_1 = 3u;",
+          "// TODO: Implement node type 'group_id'",
+          "float4 _color_2 = float4(_uint_1, 0, _thread_y, 1.0);",
+          "outputBuffer[uint2(1, _thread_x)] = _color_2;",
+        ],
+      ],
+      [
+        graph(nodes, blocked),
+        ["uint _uint_0 = 3u;", "uint _uint_1 = 3u;", "// TODO: Implement node type 'group_id'"],
+      ],
+    ] as const) {
+      const ctx = newEmissionContext();
+      emitGraphStatements(nodeGraph, ctx);
+      expect(ctx.lines).toEqual(statements(nodeGraph));
+      expect(ctx.lines).toEqual(expected);
+    }
   });
 });

@@ -6,27 +6,53 @@ import { singleLineText } from "./text";
 
 /** State of one shader's emission; value names count up across the whole shader. */
 export interface EmissionContext {
-  /** Output key ("nodeId:pinId") to the HLSL expression standing for that output. */
+  /**
+   * Output key ("nodeId:pinId") to the HLSL expression standing for that output, for outputs
+   * registered by hand or by nodes outside the graph being emitted; the graph's own nodes
+   * register theirs by slot in `graphIndex`, which is read first.
+   */
   varNames: Map<string, string>;
   varCounter: number;
   /** Statements in emission order, without indentation. */
   lines: string[];
-  /** The wires into each node of the graph being emitted, in stored order; built on first use. */
-  wireIndex?: { graph: NodeGraph; wiresInto: Map<string, NodeConnection[]> };
+  /** The graph being emitted, indexed by slot; built on first use. */
+  graphIndex?: GraphIndex;
+}
+
+/**
+ * One dense slot per id: node ids first, in stored order (the first node stored under an id
+ * stands for it), then ids that only wires name, which still pass their wires on. Integer slots
+ * and typed arrays keep large graphs linear: no string keys are built per wire or output.
+ */
+interface GraphIndex {
+  readonly graph: NodeGraph;
+  readonly slotOf: Map<string, number>;
+  /** The node standing for each node slot. */
+  readonly nodeAt: readonly GraphNode[];
+  /** The slot of each stored node, in stored order. */
+  readonly slotOfNode: Int32Array;
+  /** The slots each wire runs from and to, in stored order. */
+  readonly from: Int32Array;
+  readonly to: Int32Array;
+  /** Wires into slot s, in stored order: wireInto[firstWireInto[s]] up to firstWireInto[s + 1]. */
+  readonly firstWireInto: Int32Array;
+  readonly wireInto: Int32Array;
+  /**
+   * The rule and value list of the node last emitted in each slot: its outputs' expressions are
+   * filled in when read, which spares storing them.
+   */
+  readonly ruleAt: (CompiledRule | undefined)[];
+  readonly valuesAt: (readonly string[] | undefined)[];
 }
 
 export function newEmissionContext(): EmissionContext {
   return { varNames: new Map(), varCounter: 0, lines: [] };
 }
 
-/**
- * Breadth-first topological order. Nodes without incoming wires come first, in stored order;
- * nodes on or downstream of a cycle never reach in-degree 0 and are left out.
- */
-export function orderNodes(nodeGraph: NodeGraph): GraphNode[] {
-  const { nodes, connections } = nodeGraph;
-  // One slot per id: node ids first, in stored order (the first node stored under an id
-  // stands for it), then ids that only wires name, which still pass their wires on.
+function graphIndex(graph: NodeGraph, ctx: EmissionContext): GraphIndex {
+  if (ctx.graphIndex?.graph === graph) return ctx.graphIndex;
+  if (ctx.graphIndex) keepOutputsOf(ctx.graphIndex, ctx);
+  const { nodes, connections } = graph;
   const slotOf = new Map<string, number>();
   const slot = (id: string): number => {
     let found = slotOf.get(id);
@@ -37,46 +63,98 @@ export function orderNodes(nodeGraph: NodeGraph): GraphNode[] {
     return found;
   };
   const nodeAt: GraphNode[] = [];
-  const slotOfNode = nodes.map((node) => {
-    const nodeSlot = slot(node.id);
-    if (nodeSlot === nodeAt.length) nodeAt.push(node);
-    return nodeSlot;
-  });
+  const slotOfNode = new Int32Array(nodes.length);
+  for (let index = 0; index < nodes.length; index++) {
+    slotOfNode[index] = slot(nodes[index].id);
+    if (slotOfNode[index] === nodeAt.length) nodeAt.push(nodes[index]);
+  }
   const from = new Int32Array(connections.length);
   const to = new Int32Array(connections.length);
-  connections.forEach((wire, index) => {
-    from[index] = slot(wire.fromNodeId);
-    to[index] = slot(wire.toNodeId);
-  });
+  for (let index = 0; index < connections.length; index++) {
+    from[index] = slot(connections[index].fromNodeId);
+    to[index] = slot(connections[index].toNodeId);
+  }
+  const firstWireInto = firstOfGroups(to, slotOf.size);
+  const wireInto = new Int32Array(connections.length);
+  const nextWire = firstWireInto.slice(0, slotOf.size);
+  for (let index = 0; index < connections.length; index++) wireInto[nextWire[to[index]]++] = index;
+  // Filled up front: arrays written out of order turn sparse and slow.
+  const ruleAt = new Array<undefined>(slotOf.size).fill(undefined);
+  const valuesAt = new Array<undefined>(slotOf.size).fill(undefined);
+  ctx.graphIndex = { graph, slotOf, nodeAt, slotOfNode, from, to, firstWireInto, wireInto, ruleAt, valuesAt };
+  return ctx.graphIndex;
+}
 
+/** Counting sort's group starts: group g of `keys` begins at result[g] and ends at result[g + 1]. */
+function firstOfGroups(keys: Int32Array, groups: number): Int32Array {
+  const first = new Int32Array(groups + 1);
+  for (const key of keys) first[key + 1]++;
+  for (let group = 0; group < groups; group++) first[group + 1] += first[group];
+  return first;
+}
+
+/** Moves a replaced index's registered outputs into `varNames`, where later graphs still read them. */
+function keepOutputsOf(index: GraphIndex, ctx: EmissionContext): void {
+  for (const [id, slot] of index.slotOf) keepOutputsIn(index, slot, id, ctx);
+}
+
+function keepOutputsIn(index: GraphIndex, slot: number, id: string, ctx: EmissionContext): void {
+  const rule = index.ruleAt[slot];
+  const values = index.valuesAt[slot];
+  if (!rule || !values) return;
+  for (const [pinId, expression] of rule.outputs)
+    ctx.varNames.set(outputKey(id, pinId), fill(expression, values));
+}
+
+/**
+ * Breadth-first topological order. Nodes without incoming wires come first, in stored order;
+ * nodes on or downstream of a cycle never reach in-degree 0 and are left out.
+ */
+export function orderNodes(nodeGraph: NodeGraph): GraphNode[] {
+  const index = graphIndex(nodeGraph, newEmissionContext());
+  return Array.from(orderedSlots(index), (slot) => index.nodeAt[slot]);
+}
+
+/**
+ * Every ordered node's statement into `ctx.lines`, as `orderNodes` and `emitNodeStatement` give
+ * them, but by slot: a lookup by id per node costs more than the rest of its emission.
+ */
+export function emitGraphStatements(nodeGraph: NodeGraph, ctx: EmissionContext): void {
+  const index = graphIndex(nodeGraph, ctx);
+  for (const slot of orderedSlots(index)) {
+    const statement = emitAt(index, slot, index.nodeAt[slot], ctx);
+    if (statement !== "") ctx.lines.push(statement);
+  }
+}
+
+/** The node slots in `orderNodes`' order. */
+function orderedSlots(index: GraphIndex): Int32Array {
+  const { slotOf, nodeAt, slotOfNode, from, to } = index;
   // Every wire counts, execution or data, however often it repeats. Successors of slot s, in
   // wire order: targets[firstTarget[s]] up to targets[firstTarget[s + 1]].
   const slots = slotOf.size;
   const inDegree = new Int32Array(slots);
-  const firstTarget = new Int32Array(slots + 1);
-  for (let index = 0; index < connections.length; index++) {
-    inDegree[to[index]]++;
-    firstTarget[from[index] + 1]++;
-  }
-  for (let each = 0; each < slots; each++) firstTarget[each + 1] += firstTarget[each];
-  const targets = new Int32Array(connections.length);
+  for (const target of to) inDegree[target]++;
+  const firstTarget = firstOfGroups(from, slots);
+  const targets = new Int32Array(to.length);
   const nextTarget = firstTarget.slice(0, slots);
-  for (let index = 0; index < connections.length; index++) targets[nextTarget[from[index]]++] = to[index];
+  for (let index = 0; index < to.length; index++) targets[nextTarget[from[index]]++] = to[index];
 
   // A slot enters the queue once per node stored with in-degree 0, or once on reaching 0.
-  const queue = new Int32Array(nodes.length + slots);
+  const queue = new Int32Array(slotOfNode.length + slots);
   let tail = 0;
   for (const nodeSlot of slotOfNode) if (inDegree[nodeSlot] === 0) queue[tail++] = nodeSlot;
-  const ordered: GraphNode[] = [];
+  const ordered = new Int32Array(nodeAt.length);
+  let count = 0;
   for (let head = 0; head < tail; head++) {
     const current = queue[head];
-    if (current < nodeAt.length) ordered.push(nodeAt[current]);
+    if (current < nodeAt.length) ordered[count++] = current;
     for (let index = firstTarget[current]; index < firstTarget[current + 1]; index++) {
       const successor = targets[index];
       if (--inDegree[successor] === 0) queue[tail++] = successor;
     }
   }
-  return ordered;
+  return ordered.subarray(0, count);
 }
 
 /**
@@ -89,20 +167,64 @@ export function resolveInput(
   nodeGraph: NodeGraph,
   ctx: EmissionContext,
 ): string {
-  return resolveAmong(wiresInto(nodeGraph, ctx).get(node.id), node, pinId, ctx);
+  const index = graphIndex(nodeGraph, ctx);
+  return resolveAmong(index, index.slotOf.get(node.id), node, pinId, ctx);
 }
 
-/** `resolveInput` given the wires into the node, in stored order. */
+/** `resolveInput` given the graph's index and the node's slot. */
 function resolveAmong(
-  wires: readonly NodeConnection[] | undefined,
+  index: GraphIndex,
+  slot: number | undefined,
   node: GraphNode,
   pinId: string,
   ctx: EmissionContext,
 ): string {
-  for (const wire of wires ?? []) {
-    if (wire.toPortId === pinId) return ctx.varNames.get(outputKey(wire.fromNodeId, wire.fromPortId)) ?? "0";
+  if (slot !== undefined) {
+    const { firstWireInto, wireInto, graph } = index;
+    for (let each = firstWireInto[slot]; each < firstWireInto[slot + 1]; each++) {
+      const wire = graph.connections[wireInto[each]];
+      if (wire.toPortId === pinId) return registeredOutput(index, index.from[wireInto[each]], wire, ctx);
+    }
   }
   return typedValue(node, pinId) ?? "0";
+}
+
+function registeredOutput(
+  index: GraphIndex,
+  slot: number,
+  wire: NodeConnection,
+  ctx: EmissionContext,
+): string {
+  const rule = index.ruleAt[slot];
+  const values = index.valuesAt[slot];
+  if (rule && values) {
+    for (const [pinId, expression] of rule.outputs) {
+      if (pinId === wire.fromPortId) return fill(expression, values);
+    }
+  }
+  return ctx.varNames.get(outputKey(wire.fromNodeId, wire.fromPortId)) ?? "0";
+}
+
+/**
+ * Registers the node's outputs. A node of another type emitted earlier under the same id keeps
+ * its other outputs, as `varNames` does.
+ */
+function registerOutputs(
+  index: GraphIndex,
+  slot: number | undefined,
+  node: GraphNode,
+  rule: CompiledRule,
+  values: readonly string[],
+  ctx: EmissionContext,
+): void {
+  if (slot === undefined) {
+    for (const [pinId, expression] of rule.outputs)
+      ctx.varNames.set(outputKey(node.id, pinId), fill(expression, values));
+    return;
+  }
+  if (index.ruleAt[slot] !== rule) keepOutputsIn(index, slot, node.id, ctx);
+  index.ruleAt[slot] = rule;
+  index.valuesAt[slot] = values;
 }
 
 /** "_" + prefix + "_" + counter; the counter is shared by all prefixes of the shader. */
@@ -255,19 +377,23 @@ function fill(pattern: CompiledPattern, values: readonly string[]): string {
  * without code become a comment naming the type; their outputs register nothing.
  */
 export function emitNodeStatement(node: GraphNode, nodeGraph: NodeGraph, ctx: EmissionContext): string {
+  const index = graphIndex(nodeGraph, ctx);
+  return emitAt(index, index.slotOf.get(node.id), node, ctx);
+}
+
+/** `emitNodeStatement` given the graph's index and the node's slot. */
+function emitAt(index: GraphIndex, slot: number | undefined, node: GraphNode, ctx: EmissionContext): string {
   const rule = STATEMENT_RULES.get(node.type);
   if (!rule) return `// TODO: Implement node type '${singleLineText(String(node.type))}'`;
 
   const { inputs } = rule;
-  const wires = inputs.length > 0 ? wiresInto(nodeGraph, ctx).get(node.id) : undefined;
-  const values = inputs.map((pinId) => resolveAmong(wires, node, pinId, ctx));
-  values.push(
-    rule.constantDefault === undefined ? "" : (typedValue(node, "value") ?? rule.constantDefault),
-    rule.prefix === undefined ? "" : newVarName(ctx, rule.prefix),
-  );
-  for (const [pinId, expression] of rule.outputs) {
-    ctx.varNames.set(outputKey(node.id, pinId), fill(expression, values));
-  }
+  const values = new Array<string>(inputs.length + 2);
+  for (let each = 0; each < inputs.length; each++)
+    values[each] = resolveAmong(index, slot, node, inputs[each], ctx);
+  values[inputs.length] =
+    rule.constantDefault === undefined ? "" : (typedValue(node, "value") ?? rule.constantDefault);
+  values[inputs.length + 1] = rule.prefix === undefined ? "" : newVarName(ctx, rule.prefix);
+  if (rule.outputs.length > 0) registerOutputs(index, slot, node, rule, values, ctx);
   return fill(rule.statement, values);
 }
 
@@ -284,16 +410,4 @@ function typedValue(node: GraphNode, pinId: string): string | undefined {
   if (!pinValues || !Object.hasOwn(pinValues, pinId)) return undefined;
   const value: unknown = pinValues[pinId];
   return value === null || value === undefined ? undefined : singleLineText(String(value));
-}
-
-function wiresInto(nodeGraph: NodeGraph, ctx: EmissionContext): Map<string, NodeConnection[]> {
-  if (ctx.wireIndex?.graph === nodeGraph) return ctx.wireIndex.wiresInto;
-  const wiresInto = new Map<string, NodeConnection[]>();
-  for (const wire of nodeGraph.connections) {
-    const wires = wiresInto.get(wire.toNodeId);
-    if (wires) wires.push(wire);
-    else wiresInto.set(wire.toNodeId, [wire]);
-  }
-  ctx.wireIndex = { graph: nodeGraph, wiresInto };
-  return wiresInto;
 }

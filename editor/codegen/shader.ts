@@ -2,7 +2,7 @@
 // one RGBA8 texture as u0 and dispatches 8 x 8 groups over it, so threads past its edge return.
 
 import type { Task, TaskGraph } from "../model/types";
-import { emitNodeStatement, newEmissionContext, orderNodes } from "./nodeStatements";
+import { emitGraphStatements, newEmissionContext } from "./nodeStatements";
 import { fillTemplate, joinLines } from "./text";
 
 const SHADER_TEMPLATE = `// Built with Volmar
@@ -52,10 +52,7 @@ export function shaderFilePath(task: Task): string {
 /** The compute shader of one GPU task, its body emitted node by node. */
 export function emitTaskShader(task: Task): string {
   const ctx = newEmissionContext();
-  for (const node of orderNodes(task.nodeGraph)) {
-    const statement = emitNodeStatement(node, task.nodeGraph, ctx);
-    if (statement !== "") ctx.lines.push(statement);
-  }
+  emitGraphStatements(task.nodeGraph, ctx);
   // An empty body still leaves one empty line before the closing brace.
   return fillTemplate(SHADER_TEMPLATE, { statements: ctx.lines.length === 0 ? "\n" : joinLines(ctx.lines) });
 }
