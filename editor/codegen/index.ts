@@ -13,5 +13,6 @@ export {
   type EmissionContext,
 } from "./nodeStatements";
 export { emitTaskShader, shaderBaseName, shaderFilePath } from "./shader";
+export { originOf, type LineOrigin, type NodePlace, type ShaderSourceMap } from "./sourceMap";
 export { emitHostProgram } from "./hostProgram";
 export { emitBuildScript } from "./buildScript";

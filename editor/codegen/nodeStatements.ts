@@ -15,6 +15,8 @@ export interface EmissionContext {
   varCounter: number;
   /** Statements in emission order, without indentation. */
   lines: string[];
+  /** The id of the node each of `lines` came from, where `emitGraphStatements` wrote it. */
+  lineNodeIds: string[];
   /** The graph being emitted, indexed by slot; built on first use. */
   graphIndex?: GraphIndex;
 }
@@ -46,7 +48,7 @@ interface GraphIndex {
 }
 
 export function newEmissionContext(): EmissionContext {
-  return { varNames: new Map(), varCounter: 0, lines: [] };
+  return { varNames: new Map(), varCounter: 0, lines: [], lineNodeIds: [] };
 }
 
 function graphIndex(graph: NodeGraph, ctx: EmissionContext): GraphIndex {
@@ -122,8 +124,12 @@ export function orderNodes(nodeGraph: NodeGraph): GraphNode[] {
 export function emitGraphStatements(nodeGraph: NodeGraph, ctx: EmissionContext): void {
   const index = graphIndex(nodeGraph, ctx);
   for (const slot of orderedSlots(index)) {
-    const statement = emitAt(index, slot, index.nodeAt[slot], ctx);
-    if (statement !== "") ctx.lines.push(statement);
+    const node = index.nodeAt[slot];
+    const statement = emitAt(index, slot, node, ctx);
+    if (statement !== "") {
+      ctx.lines.push(statement);
+      ctx.lineNodeIds.push(node.id);
+    }
   }
 }
 

@@ -7,7 +7,8 @@ import { emitBuildScript } from "./buildScript";
 import { emitHostProgram } from "./hostProgram";
 import { emitCargoManifest } from "./manifest";
 import { buildGenerationPlan } from "./plan";
-import { emitTaskShader, gpuTasksOf, shaderFilePath } from "./shader";
+import { emitMappedTaskShader, gpuTasksOf, shaderFilePath } from "./shader";
+import type { ShaderSourceMap } from "./sourceMap";
 
 /** One generated file; `path` is relative to the project root, with forward slashes. */
 export interface ProjectFile {
@@ -19,6 +20,8 @@ export interface GeneratedProject {
   /** The package name. */
   name: string;
   files: ProjectFile[];
+  /** One map per shader, in the shaders' order: which node wrote each line. */
+  sourceMap: ShaderSourceMap[];
 }
 
 const DEFAULT_PACKAGE_NAME = "quib_app";
@@ -30,11 +33,15 @@ const DEFAULT_PACKAGE_NAME = "quib_app";
 export function generateProject(packageName?: string, displayName?: string): GeneratedProject {
   const name = packageName || DEFAULT_PACKAGE_NAME;
   const taskGraph = projectStore.taskGraph;
-  const shaders = gpuTasksOf(taskGraph).map((task) => ({
-    path: shaderFilePath(task),
-    content: emitTaskShader(task),
-  }));
-  return { name, files: [...shaders, ...buildProjectFiles(taskGraph, name, displayName || name)] };
+  const shaders = gpuTasksOf(taskGraph).map((task) => emitMappedTaskShader(task, shaderFilePath(task)));
+  return {
+    name,
+    files: [
+      ...shaders.map(({ content, map }) => ({ path: map.path, content })),
+      ...buildProjectFiles(taskGraph, name, displayName || name),
+    ],
+    sourceMap: shaders.map(({ map }) => map),
+  };
 }
 
 /** Manifest, host program and, only when there are GPU tasks, the build script. */

@@ -3,6 +3,7 @@
 
 import type { Task, TaskGraph } from "../model/types";
 import { emitGraphStatements, newEmissionContext } from "./nodeStatements";
+import type { NodePlace, ShaderSourceMap } from "./sourceMap";
 import { fillTemplate, joinLines } from "./text";
 
 const SHADER_TEMPLATE = `// Built with Volmar
@@ -49,10 +50,28 @@ export function shaderFilePath(task: Task): string {
   return `shaders/${shaderBaseName(task.name)}.hlsl`;
 }
 
+/** Line number (from 1) of the first statement: the template's lines above it are fixed. */
+const FIRST_STATEMENT_LINE = SHADER_TEMPLATE.slice(0, SHADER_TEMPLATE.indexOf("{{statements}}")).split(
+  "\n",
+).length;
+
 /** The compute shader of one GPU task, its body emitted node by node. */
 export function emitTaskShader(task: Task): string {
+  return emitMappedTaskShader(task, "").content;
+}
+
+/** The shader text and, for each of its lines, the node that wrote it (fixed lines have none). */
+export function emitMappedTaskShader(task: Task, path: string): { content: string; map: ShaderSourceMap } {
   const ctx = newEmissionContext();
   emitGraphStatements(task.nodeGraph, ctx);
   // An empty body still leaves one empty line before the closing brace.
-  return fillTemplate(SHADER_TEMPLATE, { statements: ctx.lines.length === 0 ? "\n" : joinLines(ctx.lines) });
+  const content = fillTemplate(SHADER_TEMPLATE, {
+    statements: ctx.lines.length === 0 ? "\n" : joinLines(ctx.lines),
+  });
+  const lines = new Array<NodePlace | null>(content.split("\n").length - 1).fill(null);
+  // Statements come from the task's own node graph: a subgraph node emits no statements of its own.
+  ctx.lineNodeIds.forEach(
+    (nodeId, index) => (lines[FIRST_STATEMENT_LINE - 1 + index] = { subgraphPath: [], nodeId }),
+  );
+  return { content, map: { path, taskId: task.id, lines } };
 }
