@@ -3,7 +3,7 @@
 // compiler/dxc.exe) and compiles every GPU task's shader into OUT_DIR for main.rs to embed.
 
 import type { Task } from "../model/types";
-import { shaderBaseName } from "./shader";
+import { shaderBaseNames } from "./shader";
 import { fillTemplate, singleLineText } from "./text";
 
 const BUILD_SCRIPT_TEMPLATE = String.raw`// Built with Volmar
@@ -85,11 +85,17 @@ fn compile_shader(
         .args(["-T", target_profile, "-E", entry_point, "-Fo", output, "-O3", "-WX", source])
         .output()
         .map_err(|error| format!("Failed to execute DXC: {}", error))?;
+    let stdout = String::from_utf8_lossy(&result.stdout);
+    let stderr = String::from_utf8_lossy(&result.stderr);
     if !result.status.success() {
+        return Err(format!("Shader compilation failed:\n{}\n{}", stdout, stderr));
+    }
+    // Without dxil.dll beside it, dxc still succeeds but leaves the shader unsigned, and
+    // Direct3D 12 would refuse it only when the program creates its pipeline.
+    if stdout.contains("will not be signed") || stderr.contains("will not be signed") {
         return Err(format!(
-            "Shader compilation failed:\n{}\n{}",
-            String::from_utf8_lossy(&result.stdout),
-            String::from_utf8_lossy(&result.stderr)
+            "DXC could not sign the shader (dxil.dll must be next to dxc); Direct3D 12 refuses unsigned shaders:\n{}\n{}",
+            stdout, stderr
         ));
     }
     Ok(())
@@ -110,10 +116,11 @@ println!("cargo:rerun-if-changed=shaders/{{baseName}}.hlsl");
 
 /** build.rs compiling the shaders of the given GPU tasks, in their order; the first failure stops the build. */
 export function emitBuildScript(gpuTasks: readonly Task[]): string {
-  const compileBlocks = gpuTasks.map((task) =>
+  const baseNames = shaderBaseNames(gpuTasks);
+  const compileBlocks = gpuTasks.map((task, index) =>
     fillTemplate(COMPILE_BLOCK_TEMPLATE, {
       taskName: singleLineText(task.name),
-      baseName: shaderBaseName(task.name),
+      baseName: baseNames[index],
     }),
   );
   return fillTemplate(BUILD_SCRIPT_TEMPLATE, { compileBlocks: compileBlocks.join("\n") });

@@ -4,27 +4,26 @@
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { describe, expect, it } from "vitest";
-import { expectedFileNames, generateGoldenCases } from "./goldenCases";
+import { generateGoldenCases } from "./goldenCases";
 
 const update = process.env.UPDATE_GOLDEN === "1";
 
 describe("golden projects", () => {
   for (const { name, dir, project } of generateGoldenCases()) {
     it(name, () => {
-      const fileNames = expectedFileNames(project);
-      const listing = fileNames.map((_, index) => project.files[index].path).join("\n") + "\n";
+      const listing = project.files.map((file) => file.path).join("\n") + "\n";
       if (update) {
         rmSync(join(dir, "expected"), { recursive: true, force: true });
         writeFileSync(join(dir, "files.txt"), listing);
-        project.files.forEach((file, index) => {
-          const target = join(dir, "expected", fileNames[index]);
+        project.files.forEach((file) => {
+          const target = join(dir, "expected", file.path);
           mkdirSync(dirname(target), { recursive: true });
           writeFileSync(target, file.content);
         });
       }
       expect(listing).toBe(readFileSync(join(dir, "files.txt"), "utf8"));
-      project.files.forEach((file, index) => {
-        expect(file.content, file.path).toBe(readFileSync(join(dir, "expected", fileNames[index]), "utf8"));
+      project.files.forEach((file) => {
+        expect(file.content, file.path).toBe(readFileSync(join(dir, "expected", file.path), "utf8"));
       });
     });
   }

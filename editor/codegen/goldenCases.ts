@@ -33,16 +33,3 @@ export function generateGoldenCases(): GoldenCase[] {
       return { name: entry.name, dir, project: generateProject(input.packageName, input.displayName) };
     });
 }
-
-/**
- * Where each generated file is kept under expected/: its path, with ".2", ".3"... added for
- * later files of the same path (GPU tasks sharing a name).
- */
-export function expectedFileNames(project: GeneratedProject): string[] {
-  const seen = new Map<string, number>();
-  return project.files.map(({ path }) => {
-    const count = (seen.get(path) ?? 0) + 1;
-    seen.set(path, count);
-    return count === 1 ? path : `${path}.${count}`;
-  });
-}

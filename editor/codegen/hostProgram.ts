@@ -7,7 +7,7 @@
 import type { TaskGraph } from "../model/types";
 import type { GenerationPlan } from "./plan";
 import { rustStringContent, shaderConstantName } from "./rust";
-import { gpuTasksOf, shaderBaseName } from "./shader";
+import { gpuTasksOf, shaderBaseNames } from "./shader";
 import { fillTemplate, joinLines } from "./text";
 
 const HOST_PROGRAM_TEMPLATE = String.raw`// Built with Volmar
@@ -22,7 +22,7 @@ use winit::event_loop::{ActiveEventLoop, ControlFlow, EventLoop};
 use winit::window::{Window, WindowId};
 
 use windows::core::Interface;
-use windows::Win32::Foundation::HANDLE;
+use windows::Win32::Foundation::{CloseHandle, HANDLE};
 use windows::Win32::Graphics::Direct3D::{ID3DBlob, D3D_FEATURE_LEVEL_12_0};
 use windows::Win32::Graphics::Direct3D12::*;
 use windows::Win32::Graphics::Dxgi::Common::*;
@@ -41,17 +41,19 @@ fn main() {
     event_loop.run_app(&mut app).unwrap();
 }
 
+// Fields drop in order: the renderer, whose swap chain presents into the window, goes first.
 #[derive(Default)]
 struct App {
-    window: Option<Window>,
     renderer: Option<Renderer>,
+    window: Option<Window>,
 }
 
 impl ApplicationHandler for App {
     fn resumed(&mut self, event_loop: &ActiveEventLoop) {
         let attributes = Window::default_attributes()
             .with_title("{{title}}")
-            .with_inner_size(winit::dpi::LogicalSize::new(WIDTH, HEIGHT))
+            // Pixels, as the swap chain has: a logical size would be scaled up with the display.
+            .with_inner_size(winit::dpi::PhysicalSize::new(WIDTH, HEIGHT))
             .with_resizable(false);
         let window = event_loop.create_window(attributes).unwrap();
         let hwnd = match window.window_handle().map(|handle| handle.as_raw()) {
@@ -221,6 +223,23 @@ impl Renderer {
     }
 }
 
+impl Drop for Renderer {
+    fn drop(&mut self) {
+        // The GPU may still be using the last frames' command lists and resources: wait for all
+        // of it before they are released. A render that failed may have submitted work without
+        // a signal after it, so signal a value past every one used so far.
+        let fence_value = self.fence_values[0].max(self.fence_values[1]) + 1;
+        unsafe {
+            if self.command_queue.Signal(&self.fence, fence_value).is_ok()
+                && self.fence.SetEventOnCompletion(fence_value, self.fence_event).is_ok()
+            {
+                WaitForSingleObject(self.fence_event, INFINITE);
+            }
+            let _ = CloseHandle(self.fence_event);
+        }
+    }
+}
+
 /// A transition of all subresources. The barrier borrows the resource without touching its
 /// reference count.
 fn transition_barrier(
@@ -382,7 +401,7 @@ let rtv_handle = D3D12_CPU_DESCRIPTOR_HANDLE {
     ptr: self.rtv_heap.GetCPUDescriptorHandleForHeapStart().ptr + frame * self.rtv_descriptor_size as usize,
 };
 let clear_color = [0.05_f32, 0.05, 0.15, 1.0];
-self.command_list.ClearRenderTargetView(rtv_handle, clear_color.as_ptr() as *const _, None);
+self.command_list.ClearRenderTargetView(rtv_handle, &clear_color, None);
 self.command_list.ResourceBarrier(&[transition_barrier(
     back_buffer,
     D3D12_RESOURCE_STATE_RENDER_TARGET,
@@ -393,38 +412,29 @@ self.command_list.ResourceBarrier(&[transition_barrier(
 
 /** src/main.rs for the task graph: its GPU tasks, the plan's output size and the window title. */
 export function emitHostProgram(taskGraph: TaskGraph, plan: GenerationPlan, title: string): string {
-  const taskNames = gpuTasksOf(taskGraph).map((task) => task.name);
-  const withGpu = taskNames.length > 0;
+  const baseNames = shaderBaseNames(gpuTasksOf(taskGraph));
+  const withGpu = baseNames.length > 0;
   return fillTemplate(HOST_PROGRAM_TEMPLATE, {
     width: integerLiteral(plan.bufferWidth),
     height: integerLiteral(plan.bufferHeight),
-    shaderConstants: shaderConstantLines(taskNames),
+    shaderConstants: shaderConstantLines(baseNames),
     title: rustStringContent(title),
     computeFields: withGpu ? COMPUTE_FIELDS : "",
     computeSetup: withGpu
-      ? fillTemplate(COMPUTE_SETUP, { shaderConstant: shaderConstantName(taskNames[0]) })
+      ? fillTemplate(COMPUTE_SETUP, { shaderConstant: shaderConstantName(baseNames[0]) })
       : "",
     computeFieldValues: withGpu ? COMPUTE_FIELD_VALUES : "",
     framePass: withGpu ? COMPUTE_PASS : CLEAR_PASS,
   });
 }
 
-/**
- * One constant per GPU task, in task order, then an empty line. Tasks sharing a base name share
- * one shader object, so its constant is written once: Rust refuses a name defined twice.
- */
-function shaderConstantLines(taskNames: readonly string[]): string {
-  const lines = new Map<string, string>();
-  for (const name of taskNames) {
-    const constant = shaderConstantName(name);
-    if (!lines.has(constant)) {
-      lines.set(
-        constant,
-        `const ${constant}: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/${shaderBaseName(name)}.cso"));`,
-      );
-    }
-  }
-  return lines.size === 0 ? "" : joinLines([...lines.values(), ""]);
+/** One constant per GPU task, in task order, then an empty line; nothing without GPU tasks. */
+function shaderConstantLines(baseNames: readonly string[]): string {
+  const lines = baseNames.map(
+    (baseName) =>
+      `const ${shaderConstantName(baseName)}: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/${baseName}.cso"));`,
+  );
+  return lines.length === 0 ? "" : joinLines([...lines, ""]);
 }
 
 /** The size as written; values past what u32 holds stay as they are and fail at build time. */

@@ -12,7 +12,7 @@ export {
   newEmissionContext,
   type EmissionContext,
 } from "./nodeStatements";
-export { emitTaskShader, shaderBaseName, shaderFilePath } from "./shader";
+export { emitTaskShader, shaderBaseName, shaderBaseNames, shaderFilePath } from "./shader";
 export { originOf, type LineOrigin, type NodePlace, type ShaderSourceMap } from "./sourceMap";
 export { emitHostProgram } from "./hostProgram";
 export { emitBuildScript } from "./buildScript";

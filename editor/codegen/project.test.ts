@@ -43,9 +43,9 @@ describe("text from the project in generated source", () => {
   });
 
   it.each([
-    ["GPU Task Graph", "GPU_TASK_GRAPH_SHADER"],
-    ["3D Pass", "_3D_PASS_SHADER"],
-  ])("task %j embeds its shader as %s", (name, constant) => {
+    ["gpu_task_graph", "GPU_TASK_GRAPH_SHADER"],
+    ["3d_pass", "_3D_PASS_SHADER"],
+  ])("shader %j is embedded as %s", (name, constant) => {
     expect(shaderConstantName(name)).toBe(constant);
   });
 

@@ -7,7 +7,7 @@ import { emitBuildScript } from "./buildScript";
 import { emitHostProgram } from "./hostProgram";
 import { emitCargoManifest } from "./manifest";
 import { buildGenerationPlan } from "./plan";
-import { emitMappedTaskShader, gpuTasksOf, shaderFilePath } from "./shader";
+import { emitMappedTaskShader, gpuTasksOf, shaderBaseNames, shaderFilePath } from "./shader";
 import type { ShaderSourceMap } from "./sourceMap";
 
 /** One generated file; `path` is relative to the project root, with forward slashes. */
@@ -27,13 +27,15 @@ export interface GeneratedProject {
 const DEFAULT_PACKAGE_NAME = "quib_app";
 
 /**
- * The active slate's project: one shader per GPU task in task order (tasks sharing a name share
- * a path and both stay), then Cargo.toml, src/main.rs and, with GPU tasks, build.rs.
+ * The active slate's project: one shader per GPU task in task order (each under its own name,
+ * even for tasks sharing a name), then Cargo.toml, src/main.rs and, with GPU tasks, build.rs.
  */
 export function generateProject(packageName?: string, displayName?: string): GeneratedProject {
   const name = packageName || DEFAULT_PACKAGE_NAME;
   const taskGraph = projectStore.taskGraph;
-  const shaders = gpuTasksOf(taskGraph).map((task) => emitMappedTaskShader(task, shaderFilePath(task)));
+  const gpuTasks = gpuTasksOf(taskGraph);
+  const baseNames = shaderBaseNames(gpuTasks);
+  const shaders = gpuTasks.map((task, index) => emitMappedTaskShader(task, shaderFilePath(baseNames[index])));
   return {
     name,
     files: [

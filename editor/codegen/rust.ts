@@ -1,7 +1,5 @@
 // Rust target: what project text must become before it enters generated Rust source.
 
-import { shaderBaseName } from "./shader";
-
 const RUST_ESCAPES: Readonly<Record<string, string>> = {
   "\\": "\\\\",
   '"': '\\"',
@@ -22,10 +20,9 @@ export function rustStringContent(text: string): string {
 }
 
 /**
- * Name of the constant embedding a task's compiled shader. A base name may begin with a digit
- * ("3d_pass"), which no Rust identifier may, so such names get a leading "_".
+ * Name of the constant embedding a compiled shader, from its base name. A base name may begin
+ * with a digit ("3d_pass"), which no Rust identifier may, so such names get a leading "_".
  */
-export function shaderConstantName(taskName: string): string {
-  const baseName = shaderBaseName(taskName);
+export function shaderConstantName(baseName: string): string {
   return `${/^[0-9]/.test(baseName) ? "_" : ""}${baseName.toUpperCase()}_SHADER`;
 }

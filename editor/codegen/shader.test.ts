@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Task } from "../model/types";
-import { emitTaskShader, shaderBaseName, shaderFilePath } from "./shader";
+import { emitTaskShader, shaderBaseName, shaderBaseNames, shaderFilePath } from "./shader";
 
 describe("shaderBaseName", () => {
   it.each([
@@ -15,7 +15,36 @@ describe("shaderBaseName", () => {
   });
 
   it("names the shader file", () => {
-    expect(shaderFilePath({ name: "GPU Task Graph" } as Task)).toBe("shaders/gpu_task_graph.hlsl");
+    expect(shaderFilePath("gpu_task_graph")).toBe("shaders/gpu_task_graph.hlsl");
+  });
+});
+
+describe("shaderBaseNames", () => {
+  it.each([
+    [
+      ["GPU Task Graph", "GPU Task Graph", "GPU Task Graph"],
+      ["gpu_task_graph", "gpu_task_graph_2", "gpu_task_graph_3"],
+    ],
+    // A name that looks like a suffixed one is taken like any other, in task order.
+    [
+      ["A 2", "A", "A"],
+      ["a_2", "a", "a_3"],
+    ],
+    [
+      ["A", "A", "A 2"],
+      ["a", "a_2", "a_2_2"],
+    ],
+    // "3d" and "_3d" would both embed as _3D_SHADER.
+    [
+      ["3D", "#3D", "_3D"],
+      ["3d", "_3d_2", "_3d_3"],
+    ],
+    [
+      ["", ""],
+      ["", "_2"],
+    ],
+  ])("%j are %j", (names, expected) => {
+    expect(shaderBaseNames(names.map((name) => ({ name }) as Task))).toEqual(expected);
   });
 });
 

@@ -4,6 +4,7 @@
 import type { Task, TaskGraph } from "../model/types";
 import { emitGraphStatements, newEmissionContext } from "./nodeStatements";
 import type { NodePlace, ShaderSourceMap } from "./sourceMap";
+import { shaderConstantName } from "./rust";
 import { fillTemplate, joinLines } from "./text";
 
 const SHADER_TEMPLATE = `// Built with Volmar
@@ -35,8 +36,8 @@ export function gpuTasksOf(taskGraph: TaskGraph): Task[] {
 }
 
 /**
- * File, object and constant name of a task's shader: lower case, white-space runs as one "_",
- * anything else outside a-z, 0-9 and "_" as "_". Not made unique.
+ * A task's name as a shader name: lower case, white-space runs as one "_", anything else outside
+ * a-z, 0-9 and "_" as "_". Not unique: `shaderBaseNames` makes it so within a project.
  */
 export function shaderBaseName(taskName: string): string {
   return taskName
@@ -45,9 +46,26 @@ export function shaderBaseName(taskName: string): string {
     .replace(/[^a-z0-9_]/gu, "_");
 }
 
-/** Project-relative path of a task's shader file. */
-export function shaderFilePath(task: Task): string {
-  return `shaders/${shaderBaseName(task.name)}.hlsl`;
+/**
+ * File, object and constant names of the GPU tasks' shaders, in task order. A name already
+ * taken, by an earlier task or through its constant ("3d" and "_3d" both embed as _3D_SHADER),
+ * gets the first free suffix "_2", "_3"...; earlier tasks keep theirs, so the names stay stable
+ * as tasks are added after them.
+ */
+export function shaderBaseNames(gpuTasks: readonly Task[]): string[] {
+  const takenConstants = new Set<string>();
+  return gpuTasks.map((task) => {
+    const wanted = shaderBaseName(task.name);
+    let name = wanted;
+    for (let suffix = 2; takenConstants.has(shaderConstantName(name)); suffix++) name = `${wanted}_${suffix}`;
+    takenConstants.add(shaderConstantName(name));
+    return name;
+  });
+}
+
+/** Project-relative path of a shader file. */
+export function shaderFilePath(baseName: string): string {
+  return `shaders/${baseName}.hlsl`;
 }
 
 /** Line number (from 1) of the first statement: the template's lines above it are fixed. */

@@ -9,7 +9,7 @@ import { dirname, join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Task } from "../model/types";
 import { emitBuildScript } from "./buildScript";
-import { expectedFileNames, generateGoldenCases } from "./goldenCases";
+import { generateGoldenCases } from "./goldenCases";
 import { emitTaskShader } from "./shader";
 
 const work = mkdtempSync(join(tmpdir(), "volmar-codegen-"));
@@ -33,14 +33,13 @@ function compileShader(path: string) {
   return run("glslangValidator", ["-D", "-S", "comp", "-e", "CSMain", "-V", path, "-o", `${path}.spv`]);
 }
 
-const goldenFiles = generateGoldenCases().flatMap(({ name, project }) => {
-  const fileNames = expectedFileNames(project);
-  return project.files.map((file, index) => ({
-    label: `${name}/${fileNames[index]}`,
-    path: writeFile(join(work, "golden", name, fileNames[index]), file.content),
+const goldenFiles = generateGoldenCases().flatMap(({ name, project }) =>
+  project.files.map((file) => ({
+    label: `${name}/${file.path}`,
+    path: writeFile(join(work, "golden", name, file.path), file.content),
     generatedPath: file.path,
-  }));
-});
+  })),
+);
 
 describe("glslang", () => {
   it.each(goldenFiles.filter((file) => file.generatedPath.endsWith(".hlsl")))(
@@ -78,11 +77,15 @@ describe("build.rs", () => {
   const OUT_DIR = "/out";
   const MESSAGE_NOT_FOUND =
     "DXC compiler not found!\nMake sure you're compiling from Volmar, or set VOLMAR_HOME environment variable.";
-  // Logs its arguments; fails the compile whose arguments contain $DXC_FAIL_ON.
+  // Logs its arguments; fails the compile whose arguments contain $DXC_FAIL_ON; with
+  // $DXC_UNSIGNED set, succeeds with the warning of a dxc that has no dxil.dll beside it.
   const FAKE_DXC = `#!/bin/sh
 printf '%s\\n' "$0 $*" >> "$DXC_LOG"
 if [ -n "$DXC_FAIL_ON" ]; then
   case "$*" in *"$DXC_FAIL_ON"*) echo "compile output"; echo "compile error" >&2; exit 1 ;; esac
+fi
+if [ -n "$DXC_UNSIGNED" ]; then
+  echo "warning: DXIL.dll not found.  Resulting DXIL will not be signed for use in release environments." >&2
 fi
 exit 0
 `;
@@ -108,6 +111,7 @@ exit 0
     volmarHome?: string;
     pathDir?: string;
     failOn?: string;
+    unsigned?: boolean;
   }
 
   function runBuildScript(layout: Layout) {
@@ -126,6 +130,7 @@ exit 0
       PATH: layout.pathDir ? join(root, layout.pathDir) : join(root, "empty-path"),
       DXC_LOG: log,
       DXC_FAIL_ON: layout.failOn ?? "",
+      DXC_UNSIGNED: layout.unsigned ? "1" : "",
       ...(layout.volmarHome !== undefined && { VOLMAR_HOME: join(root, layout.volmarHome) }),
     };
     const result = run(binary, [], { cwd, env });
@@ -230,6 +235,16 @@ exit 0
     expect(result.stderr).toContain(
       'Failed to compile first shader: "Shader compilation failed:\\ncompile output\\n\\ncompile error\\n"',
     );
+    expect(result.calls.filter((call) => call.includes("second_pass"))).toEqual([]);
+  });
+
+  it("stops at the first shader dxc could not sign, which Direct3D 12 would refuse", () => {
+    const result = runBuildScript({ dxc: ["bin/dxc"], pathDir: "bin", unsigned: true });
+    expect(result.status).toBe(101);
+    expect(result.stderr).toContain(
+      'Failed to compile first shader: "DXC could not sign the shader (dxil.dll must be next to dxc); Direct3D 12 refuses unsigned shaders:',
+    );
+    expect(result.stderr).toContain("Resulting DXIL will not be signed");
     expect(result.calls.filter((call) => call.includes("second_pass"))).toEqual([]);
   });
 

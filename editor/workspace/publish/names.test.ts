@@ -10,6 +10,17 @@ describe("publish names", () => {
     ["Café", "Café", "caf_"],
     ["🚀", "🚀", "__"],
     ["<b>x</b>", "<b>x</b>", "_b_x__b_"],
+    // Names Cargo or Windows refuse get a prefix; the title keeps what the user typed.
+    ["3D Demo", "3D Demo", "app_3d_demo"],
+    ["2", "2", "app_2"],
+    ["Build", "Build", "app_build"],
+    ["deps", "deps", "app_deps"],
+    ["Examples", "Examples", "app_examples"],
+    ["incremental", "incremental", "app_incremental"],
+    ["CON", "CON", "app_con"],
+    ["Com1", "Com1", "app_com1"],
+    ["Builder", "Builder", "builder"],
+    ["con game", "con game", "con_game"],
   ])("%j is shown as %j and packaged as %j", (field, display, pkg) => {
     expect(displayNameOf(field)).toBe(display);
     expect(packageNameOf(displayNameOf(field))).toBe(pkg);

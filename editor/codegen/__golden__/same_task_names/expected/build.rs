@@ -27,13 +27,13 @@ fn main() {
     // Compile GPU Task Graph shader
     compile_shader(
         &dxc,
-        "shaders/gpu_task_graph.hlsl",
+        "shaders/gpu_task_graph_2.hlsl",
         "CSMain",
         "cs_6_0",
-        &format!("{}/gpu_task_graph.cso", out_dir),
+        &format!("{}/gpu_task_graph_2.cso", out_dir),
     )
-    .expect("Failed to compile gpu_task_graph shader");
-    println!("cargo:rerun-if-changed=shaders/gpu_task_graph.hlsl");
+    .expect("Failed to compile gpu_task_graph_2 shader");
+    println!("cargo:rerun-if-changed=shaders/gpu_task_graph_2.hlsl");
 
     // Compile My  Blur-Pass shader
     compile_shader(
@@ -45,6 +45,39 @@ fn main() {
     )
     .expect("Failed to compile my_blur_pass shader");
     println!("cargo:rerun-if-changed=shaders/my_blur_pass.hlsl");
+
+    // Compile GPU Task Graph 2 shader
+    compile_shader(
+        &dxc,
+        "shaders/gpu_task_graph_2_2.hlsl",
+        "CSMain",
+        "cs_6_0",
+        &format!("{}/gpu_task_graph_2_2.cso", out_dir),
+    )
+    .expect("Failed to compile gpu_task_graph_2_2 shader");
+    println!("cargo:rerun-if-changed=shaders/gpu_task_graph_2_2.hlsl");
+
+    // Compile 3D Pass shader
+    compile_shader(
+        &dxc,
+        "shaders/3d_pass.hlsl",
+        "CSMain",
+        "cs_6_0",
+        &format!("{}/3d_pass.cso", out_dir),
+    )
+    .expect("Failed to compile 3d_pass shader");
+    println!("cargo:rerun-if-changed=shaders/3d_pass.hlsl");
+
+    // Compile #3D Pass shader
+    compile_shader(
+        &dxc,
+        "shaders/_3d_pass_2.hlsl",
+        "CSMain",
+        "cs_6_0",
+        &format!("{}/_3d_pass_2.cso", out_dir),
+    )
+    .expect("Failed to compile _3d_pass_2 shader");
+    println!("cargo:rerun-if-changed=shaders/_3d_pass_2.hlsl");
 }
 
 /// The first dxc found: the tool's installation, local copies, the search path, the Windows SDK.
@@ -108,11 +141,17 @@ fn compile_shader(
         .args(["-T", target_profile, "-E", entry_point, "-Fo", output, "-O3", "-WX", source])
         .output()
         .map_err(|error| format!("Failed to execute DXC: {}", error))?;
+    let stdout = String::from_utf8_lossy(&result.stdout);
+    let stderr = String::from_utf8_lossy(&result.stderr);
     if !result.status.success() {
+        return Err(format!("Shader compilation failed:\n{}\n{}", stdout, stderr));
+    }
+    // Without dxil.dll beside it, dxc still succeeds but leaves the shader unsigned, and
+    // Direct3D 12 would refuse it only when the program creates its pipeline.
+    if stdout.contains("will not be signed") || stderr.contains("will not be signed") {
         return Err(format!(
-            "Shader compilation failed:\n{}\n{}",
-            String::from_utf8_lossy(&result.stdout),
-            String::from_utf8_lossy(&result.stderr)
+            "DXC could not sign the shader (dxil.dll must be next to dxc); Direct3D 12 refuses unsigned shaders:\n{}\n{}",
+            stdout, stderr
         ));
     }
     Ok(())

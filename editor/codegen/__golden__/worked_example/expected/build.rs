@@ -86,11 +86,17 @@ fn compile_shader(
         .args(["-T", target_profile, "-E", entry_point, "-Fo", output, "-O3", "-WX", source])
         .output()
         .map_err(|error| format!("Failed to execute DXC: {}", error))?;
+    let stdout = String::from_utf8_lossy(&result.stdout);
+    let stderr = String::from_utf8_lossy(&result.stderr);
     if !result.status.success() {
+        return Err(format!("Shader compilation failed:\n{}\n{}", stdout, stderr));
+    }
+    // Without dxil.dll beside it, dxc still succeeds but leaves the shader unsigned, and
+    // Direct3D 12 would refuse it only when the program creates its pipeline.
+    if stdout.contains("will not be signed") || stderr.contains("will not be signed") {
         return Err(format!(
-            "Shader compilation failed:\n{}\n{}",
-            String::from_utf8_lossy(&result.stdout),
-            String::from_utf8_lossy(&result.stderr)
+            "DXC could not sign the shader (dxil.dll must be next to dxc); Direct3D 12 refuses unsigned shaders:\n{}\n{}",
+            stdout, stderr
         ));
     }
     Ok(())

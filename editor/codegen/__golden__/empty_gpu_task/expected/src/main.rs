@@ -10,7 +10,7 @@ use winit::event_loop::{ActiveEventLoop, ControlFlow, EventLoop};
 use winit::window::{Window, WindowId};
 
 use windows::core::Interface;
-use windows::Win32::Foundation::HANDLE;
+use windows::Win32::Foundation::{CloseHandle, HANDLE};
 use windows::Win32::Graphics::Direct3D::{ID3DBlob, D3D_FEATURE_LEVEL_12_0};
 use windows::Win32::Graphics::Direct3D12::*;
 use windows::Win32::Graphics::Dxgi::Common::*;
@@ -30,17 +30,19 @@ fn main() {
     event_loop.run_app(&mut app).unwrap();
 }
 
+// Fields drop in order: the renderer, whose swap chain presents into the window, goes first.
 #[derive(Default)]
 struct App {
-    window: Option<Window>,
     renderer: Option<Renderer>,
+    window: Option<Window>,
 }
 
 impl ApplicationHandler for App {
     fn resumed(&mut self, event_loop: &ActiveEventLoop) {
         let attributes = Window::default_attributes()
             .with_title("Say \"hi\" to C:\\Temp\n\tnow")
-            .with_inner_size(winit::dpi::LogicalSize::new(WIDTH, HEIGHT))
+            // Pixels, as the swap chain has: a logical size would be scaled up with the display.
+            .with_inner_size(winit::dpi::PhysicalSize::new(WIDTH, HEIGHT))
             .with_resizable(false);
         let window = event_loop.create_window(attributes).unwrap();
         let hwnd = match window.window_handle().map(|handle| handle.as_raw()) {
@@ -324,6 +326,23 @@ impl Renderer {
             self.frame_index = self.swap_chain.GetCurrentBackBufferIndex();
         }
         Ok(())
+    }
+}
+
+impl Drop for Renderer {
+    fn drop(&mut self) {
+        // The GPU may still be using the last frames' command lists and resources: wait for all
+        // of it before they are released. A render that failed may have submitted work without
+        // a signal after it, so signal a value past every one used so far.
+        let fence_value = self.fence_values[0].max(self.fence_values[1]) + 1;
+        unsafe {
+            if self.command_queue.Signal(&self.fence, fence_value).is_ok()
+                && self.fence.SetEventOnCompletion(fence_value, self.fence_event).is_ok()
+            {
+                WaitForSingleObject(self.fence_event, INFINITE);
+            }
+            let _ = CloseHandle(self.fence_event);
+        }
     }
 }
 

@@ -10,7 +10,7 @@ use winit::event_loop::{ActiveEventLoop, ControlFlow, EventLoop};
 use winit::window::{Window, WindowId};
 
 use windows::core::Interface;
-use windows::Win32::Foundation::HANDLE;
+use windows::Win32::Foundation::{CloseHandle, HANDLE};
 use windows::Win32::Graphics::Direct3D::{ID3DBlob, D3D_FEATURE_LEVEL_12_0};
 use windows::Win32::Graphics::Direct3D12::*;
 use windows::Win32::Graphics::Dxgi::Common::*;
@@ -22,7 +22,11 @@ const HEIGHT: u32 = 600;
 const FRAME_COUNT: u32 = 2;
 
 const GPU_TASK_GRAPH_SHADER: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/gpu_task_graph.cso"));
+const GPU_TASK_GRAPH_2_SHADER: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/gpu_task_graph_2.cso"));
 const MY_BLUR_PASS_SHADER: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/my_blur_pass.cso"));
+const GPU_TASK_GRAPH_2_2_SHADER: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/gpu_task_graph_2_2.cso"));
+const _3D_PASS_SHADER: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/3d_pass.cso"));
+const _3D_PASS_2_SHADER: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/_3d_pass_2.cso"));
 
 fn main() {
     let event_loop = EventLoop::new().unwrap();
@@ -31,17 +35,19 @@ fn main() {
     event_loop.run_app(&mut app).unwrap();
 }
 
+// Fields drop in order: the renderer, whose swap chain presents into the window, goes first.
 #[derive(Default)]
 struct App {
-    window: Option<Window>,
     renderer: Option<Renderer>,
+    window: Option<Window>,
 }
 
 impl ApplicationHandler for App {
     fn resumed(&mut self, event_loop: &ActiveEventLoop) {
         let attributes = Window::default_attributes()
             .with_title("Same Task Names")
-            .with_inner_size(winit::dpi::LogicalSize::new(WIDTH, HEIGHT))
+            // Pixels, as the swap chain has: a logical size would be scaled up with the display.
+            .with_inner_size(winit::dpi::PhysicalSize::new(WIDTH, HEIGHT))
             .with_resizable(false);
         let window = event_loop.create_window(attributes).unwrap();
         let hwnd = match window.window_handle().map(|handle| handle.as_raw()) {
@@ -325,6 +331,23 @@ impl Renderer {
             self.frame_index = self.swap_chain.GetCurrentBackBufferIndex();
         }
         Ok(())
+    }
+}
+
+impl Drop for Renderer {
+    fn drop(&mut self) {
+        // The GPU may still be using the last frames' command lists and resources: wait for all
+        // of it before they are released. A render that failed may have submitted work without
+        // a signal after it, so signal a value past every one used so far.
+        let fence_value = self.fence_values[0].max(self.fence_values[1]) + 1;
+        unsafe {
+            if self.command_queue.Signal(&self.fence, fence_value).is_ok()
+                && self.fence.SetEventOnCompletion(fence_value, self.fence_event).is_ok()
+            {
+                WaitForSingleObject(self.fence_event, INFINITE);
+            }
+            let _ = CloseHandle(self.fence_event);
+        }
     }
 }
 
