@@ -10,6 +10,7 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb xauth chromium python3-xlib imagemagick
   glslang-tools
+  libvulkan-dev mesa-vulkan-drivers glslang-dev spirv-tools
   nodejs npm
 )
 

@@ -15,7 +15,9 @@
 #include "core/assets.h"
 #include "core/command_table.h"
 #include "core/commands.h"
+#include "core/preview_command.h"
 #include "platform/linux/linux_platform.h"
+#include "preview/make_preview.h"
 #include "serve/http_bridge.h"
 
 namespace {
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
   volmar::LinuxPlatform platform;
   volmar::CommandTable table;
   volmar::register_commands(table, platform, nullptr);
+  const auto preview = volmar::make_shader_preview(platform);
+  volmar::register_preview_command(table, *preview);
   const volmar::AssetTable assets(volmar::embedded_files());
 
   httplib::Server server;

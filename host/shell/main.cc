@@ -10,7 +10,9 @@
 #include "core/assets.h"
 #include "core/command_table.h"
 #include "core/commands.h"
+#include "core/preview_command.h"
 #include "platform/linux/linux_platform.h"
+#include "preview/make_preview.h"
 #include "shell/asset_scheme.h"
 #include "shell/desktop_bridge.h"
 #include "shell/folder_picker.h"
@@ -112,6 +114,8 @@ int main(int argc, char** argv) {
   volmar::GtkFolderPicker picker;
   volmar::CommandTable table;
   volmar::register_commands(table, platform, &picker);
+  const auto preview = volmar::make_shader_preview(platform);
+  volmar::register_preview_command(table, *preview);
   const volmar::AssetTable assets(volmar::embedded_files());
   volmar::WorkerPool pool(kWorkers);
   volmar::DesktopBridge bridge(table, picker, pool, page.origin, trace);

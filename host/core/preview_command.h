@@ -1,0 +1,17 @@
+// The bridge command `preview_shader`: decodes its arguments and answers the preview's pixels
+// as {width, height, rgba} with `rgba` in base64.
+#pragma once
+
+#include <string_view>
+
+#include "core/command_table.h"
+#include "core/preview.h"
+
+namespace volmar {
+
+// `preview` must outlive the table.
+void register_preview_command(CommandTable& table, ShaderPreview& preview);
+
+std::string base64(std::string_view bytes);
+
+}  // namespace volmar

@@ -1,0 +1,51 @@
+// One Vulkan device and queue that run compiled preview shaders: created on first use, kept for
+// the process's life, made anew after a lost device. Pipelines are cached by shader text.
+#pragma once
+
+#include <vulkan/vulkan.h>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "preview/protocol.h"
+#include "preview/spirv_scan.h"
+
+namespace volmar::preview {
+
+struct Pipeline;
+struct Device;
+
+class VulkanRunner {
+ public:
+  VulkanRunner();
+  ~VulkanRunner();
+  VulkanRunner(const VulkanRunner&) = delete;
+  VulkanRunner& operator=(const VulkanRunner&) = delete;
+
+  // Makes the device if there is none yet; answers "preview unavailable: <reason>" when
+  // there is no usable one.
+  std::optional<std::string> ensure_device();
+
+  // The pipeline made earlier for this shader text, if it is still cached.
+  Pipeline* cached(const std::string& hlsl);
+  std::variant<Pipeline*, std::string> add(const std::string& hlsl, const Spirv& spirv,
+                                           const ShaderLayout& layout);
+
+  // Dispatches one thread per pixel (whole groups; the shader's bounds check ends the rest)
+  // and reads the image back. A lost device is dropped and its message answered.
+  Reply run(Pipeline& pipeline, std::uint32_t width, std::uint32_t height);
+
+ private:
+  void drop_device();
+
+  std::unique_ptr<Device> device_;
+  // Most recently used first.
+  std::list<std::pair<std::string, std::unique_ptr<Pipeline>>> pipelines_;
+};
+
+}  // namespace volmar::preview
