@@ -20,9 +20,13 @@ for pkg in "${APT_PACKAGES[@]}"; do
   case "$pkg" in nodejs) command -v node >/dev/null && continue ;; npm) command -v npm >/dev/null && continue ;; esac
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
 done
-# Checks of generated Rust need rustc and rustfmt; Debian's packages serve where no toolchain is on PATH.
-command -v rustc >/dev/null || missing+=(rustc)
-command -v rustfmt >/dev/null || missing+=(rustfmt)
+# Checks of generated Rust need cargo, rustc and rustfmt (the type-check runs cargo offline
+# against stand-in crates). Where one is missing from PATH, Debian's current toolchain serves:
+# the -web packages install cargo, rustc and rustfmt under those names (replacing the older
+# rustc and rustfmt packages).
+for tool in cargo rustc rustfmt; do
+  command -v "$tool" >/dev/null || { missing+=(cargo-web rustc-web rustfmt-web); break; }
+done
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"

@@ -23,7 +23,7 @@ use winit::window::{Window, WindowId};
 
 use windows::core::Interface;
 use windows::Win32::Foundation::{CloseHandle, HANDLE};
-use windows::Win32::Graphics::Direct3D::{ID3DBlob, D3D_FEATURE_LEVEL_12_0};
+use windows::Win32::Graphics::Direct3D::{{{direct3DImports}}};
 use windows::Win32::Graphics::Direct3D12::*;
 use windows::Win32::Graphics::Dxgi::Common::*;
 use windows::Win32::Graphics::Dxgi::*;
@@ -417,6 +417,8 @@ export function emitHostProgram(taskGraph: TaskGraph, plan: GenerationPlan, titl
   return fillTemplate(HOST_PROGRAM_TEMPLATE, {
     width: integerLiteral(plan.bufferWidth),
     height: integerLiteral(plan.bufferHeight),
+    // The root signature's blob is only serialised with a compute pass.
+    direct3DImports: withGpu ? "ID3DBlob, D3D_FEATURE_LEVEL_12_0" : "D3D_FEATURE_LEVEL_12_0",
     shaderConstants: shaderConstantLines(baseNames),
     title: rustStringContent(title),
     computeFields: withGpu ? COMPUTE_FIELDS : "",
@@ -428,12 +430,15 @@ export function emitHostProgram(taskGraph: TaskGraph, plan: GenerationPlan, titl
   });
 }
 
-/** One constant per GPU task, in task order, then an empty line; nothing without GPU tasks. */
+/**
+ * One constant per GPU task, in task order, then an empty line; nothing without GPU tasks. Only
+ * the first task's shader runs, so the later constants are marked as allowed to be unused.
+ */
 function shaderConstantLines(baseNames: readonly string[]): string {
-  const lines = baseNames.map(
-    (baseName) =>
-      `const ${shaderConstantName(baseName)}: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/${baseName}.cso"));`,
-  );
+  const lines = baseNames.flatMap((baseName, index) => [
+    ...(index > 0 ? ["#[allow(dead_code)]"] : []),
+    `const ${shaderConstantName(baseName)}: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/${baseName}.cso"));`,
+  ]);
   return lines.length === 0 ? "" : joinLines([...lines, ""]);
 }
 

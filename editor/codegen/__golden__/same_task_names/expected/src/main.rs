@@ -22,10 +22,15 @@ const HEIGHT: u32 = 600;
 const FRAME_COUNT: u32 = 2;
 
 const GPU_TASK_GRAPH_SHADER: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/gpu_task_graph.cso"));
+#[allow(dead_code)]
 const GPU_TASK_GRAPH_2_SHADER: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/gpu_task_graph_2.cso"));
+#[allow(dead_code)]
 const MY_BLUR_PASS_SHADER: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/my_blur_pass.cso"));
+#[allow(dead_code)]
 const GPU_TASK_GRAPH_2_2_SHADER: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/gpu_task_graph_2_2.cso"));
+#[allow(dead_code)]
 const _3D_PASS_SHADER: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/3d_pass.cso"));
+#[allow(dead_code)]
 const _3D_PASS_2_SHADER: &[u8] = include_bytes!(concat!(env!("OUT_DIR"), "/_3d_pass_2.cso"));
 
 fn main() {

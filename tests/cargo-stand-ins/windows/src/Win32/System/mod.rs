@@ -1,0 +1,2 @@
+#[cfg(feature = "Win32_System_Threading")]
+pub mod Threading;
