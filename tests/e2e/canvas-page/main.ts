@@ -200,6 +200,15 @@ const canvasTest = {
     const p = editor.worldToScreen(worldPoint(x, y));
     return { x: rect.left + p.x, y: rect.top + p.y };
   },
+  /** The whole backing store: RGBA rows, base64 encoded. */
+  snapshot: (index = 0) => {
+    const canvas = mounted[index]!.editor.canvas;
+    const data = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = "";
+    for (let at = 0; at < data.length; at += 0x8000)
+      binary += String.fromCharCode(...data.subarray(at, at + 0x8000));
+    return { width: canvas.width, height: canvas.height, rgba: btoa(binary) };
+  },
   /** RGBA of the canvas pixel under a viewport position. */
   pixel: (x: number, y: number, index = 0) => {
     const canvas = mounted[index]!.editor.canvas;
