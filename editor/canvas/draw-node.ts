@@ -48,9 +48,9 @@ export interface NodeLook {
   readonly pen?: Pen;
 }
 
-const TITLE_FONT = `${TITLE_FONT_SIZE}px sans-serif`;
+export const TITLE_FONT = `${TITLE_FONT_SIZE}px sans-serif`;
 const LABEL_FONT = `${LABEL_FONT_SIZE}px sans-serif`;
-const VALUE_FONT = `${VALUE_BOX.fontSize}px sans-serif`;
+export const VALUE_FONT = `${VALUE_BOX.fontSize}px sans-serif`;
 const SWITCH_FONT = `${SWITCH.fontSize}px sans-serif`;
 
 export function drawNode(

@@ -27,6 +27,7 @@ import { findHover, sameHover } from "./interaction/hover";
 import { forget, isTextField, markPressed, ownsKeyboard } from "./interaction/keyboard-focus";
 import { handlePress } from "./interaction/press";
 import type { MeasureLabel } from "./layout";
+import { NodeBitmaps } from "./node-bitmaps";
 import { isImageReady, loadNodeImage } from "./node-image";
 import type { GraphEditorOptions } from "./options";
 import { PinInputEditor } from "./overlays/pin-input-editor";
@@ -46,6 +47,7 @@ export class GraphEditor {
   private pixelRatio = 1;
   private readonly image: HTMLImageElement;
   private readonly measure: MeasureLabel = createLabelMeasure();
+  private readonly bitmaps = new NodeBitmaps();
   private readonly searchMenu: SearchMenu;
   private readonly renameField: RenameField;
   private readonly pinEditor: PinInputEditor;
@@ -146,6 +148,7 @@ export class GraphEditor {
         pixelRatio: this.pixelRatio,
         image: isImageReady(this.image) ? this.image : null,
         measure: this.measure,
+        bitmaps: this.bitmaps,
       },
       new GraphFrame(this.options),
       {

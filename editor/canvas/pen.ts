@@ -20,11 +20,6 @@ export class Pen {
     if (style !== this.stroke) this.ctx.strokeStyle = this.stroke = style;
   }
 
-  /** For a style set on the context directly, such as a gradient. */
-  forgetStrokeStyle(): void {
-    this.stroke = null;
-  }
-
   lineWidth(width: number): void {
     if (width !== this.width) this.ctx.lineWidth = this.width = width;
   }

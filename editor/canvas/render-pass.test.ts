@@ -139,18 +139,22 @@ describe("render pass canvas state", () => {
     });
     expect(texts.get("F")).toMatchObject({ font: "8px sans-serif", textAlign: "right" });
 
-    // The wire's gradient stays with the wire: pin circles drawn after it take their own colours.
+    // The wire comes first, in bands from full colour to faint, 2 world units wide; pin circles
+    // drawn after it take their own colours and widths: 2 screen pixels at zoom 0.5, value boxes 1.
     const strokes = calls.filter((c) => c.op === "stroke");
-    expect(strokes[0]!.strokeStyle).toBe("gradient");
+    const wire = strokes.filter((c) => c.lineWidth === 2);
+    expect(wire.map((c) => c.strokeStyle)).toEqual([
+      "#4a9eff",
+      ...[0.942, 0.825, 0.708, 0.592, 0.475, 0.358].map((a) => `rgba(74, 158, 255, ${a})`),
+    ]);
+    expect(strokes.slice(0, wire.length)).toEqual(wire);
     const circleColors = strokes
-      .slice(1)
+      .slice(wire.length)
       .filter((c) => c.shadowBlur === 0)
       .map((c) => c.strokeStyle);
     expect(circleColors).toContain(pinStrokeColor({ type: "data" }, false));
     expect(circleColors).toContain(pinStrokeColor({ type: "exec" }, false));
-    expect(circleColors).not.toContain("gradient");
-    // Pin circles are 2 screen pixels wide at zoom 0.5, value boxes 1.
-    expect(strokes.slice(1).every((c) => c.lineWidth === 4)).toBe(true);
+    expect(strokes.slice(wire.length).every((c) => c.lineWidth === 4)).toBe(true);
     expect(calls.filter((c) => c.op === "strokeRect").every((c) => c.lineWidth === 2)).toBe(true);
 
     // Only the selected node's outline glows; the glow's state ends with it.

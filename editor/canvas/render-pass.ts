@@ -1,8 +1,8 @@
 // One complete render pass: wires, the pending wire, nodes, the selection rectangle. Work is
 // linear in nodes + connections: the frame indexes nodes and connected pins once per pass, and
-// anything wholly outside the canvas is skipped (drawing it would change no pixel).
+// anything wholly outside the canvas is skipped (drawing it would change no pixel). Wires of one
+// colour and fade band share a stroke; nodes are copied from bitmaps of their looks.
 
-import { wireColor } from "./colors";
 import { MAX_WIRE_BEND } from "./config";
 import {
   rectsOverlap,
@@ -13,12 +13,14 @@ import {
   type WorldPoint,
   type WorldRect,
 } from "./coords";
-import { drawNode, type Hover } from "./draw-node";
+import { drawNode, type Hover, type NodeLook } from "./draw-node";
 import type { GraphFrame, LaidOutNode } from "./graph-frame";
 import { pinAnchor, type MeasureLabel } from "./layout";
 import { Pen } from "./pen";
 import type { NodeRecord, RenderablePin } from "./records";
+import type { NodeBitmaps } from "./node-bitmaps";
 import { wireBend } from "./wire";
+import { WireBatch } from "./wire-bands";
 
 /** How far beyond a node's sides its texts are looked for, in world units. */
 const TEXT_OVERRUN = 300;
@@ -55,6 +57,8 @@ export interface Surface {
   readonly pixelRatio: number;
   readonly image: HTMLImageElement | null;
   readonly measure: MeasureLabel;
+  /** The editor's kept node looks; without it every node is drawn directly. */
+  readonly bitmaps?: NodeBitmaps;
 }
 
 export function renderPass(surface: Surface, frame: GraphFrame, state: RenderState): void {
@@ -72,6 +76,7 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
   };
   ctx.setTransform(ratio * zoom, 0, 0, ratio * zoom, ratio * panX, ratio * panY);
   const pen = new Pen(ctx);
+  const wires = new WireBatch();
 
   for (const connection of frame.connections()) {
     const from = frame.nodeById(connection.fromNodeId);
@@ -83,18 +88,21 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     const start = anchorOf(frame, source, connection.fromPinId, true);
     const end = anchorOf(frame, target, connection.toPinId, false);
     const startPin = pinById(source.node.outputs, connection.fromPinId);
-    if (!start || !end || !startPin) continue;
-    drawWire(pen, start, end, startPin.type === "exec", visible);
+    if (!start || !end || !startPin || !wireOnCanvas(start, end, visible)) continue;
+    wires.add(start, end, startPin.type === "exec");
   }
+  wires.stroke(pen);
 
   const pending = state.pendingWire;
   const pendingRecord = pending && frame.nodeById(pending.nodeId);
   const pendingNode = pendingRecord && frame.layOut(pendingRecord);
   if (pending && pendingNode) {
     const start = anchorOf(frame, pendingNode, pending.pinId, pending.isOutput);
-    if (start) drawWire(pen, start, screenToWorld(state.view, pending.end), pending.isExec, null);
+    if (start) {
+      wires.add(start, screenToWorld(state.view, pending.end), pending.isExec);
+      wires.stroke(pen);
+    }
   }
-  pen.forgetStrokeStyle();
 
   // Titles and value texts may run past a node's sides, and the selection glow past its edges.
   const nodesVisible: WorldRect = {
@@ -105,6 +113,8 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
   };
   const nodesRight = nodesVisible.left + nodesVisible.width;
   const nodesBottom = nodesVisible.top + nodesVisible.height;
+  const place = { panX, panY, pixelRatio: ratio };
+  surface.bitmaps?.beginPass();
   for (const record of frame.nodes) {
     // A box starts at its record's corner: one starting past the right or bottom edge is skipped
     // before its pins are looked up.
@@ -112,16 +122,19 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     const box = frame.boxOf(record);
     const laid = box && rectsOverlap(box, nodesVisible) ? frame.layOut(record) : null;
     if (!laid) continue;
-    drawNode(ctx, laid.node, laid.layout, {
+    const look: NodeLook = {
       config: frame.config,
       zoom,
       image: surface.image,
       measure: surface.measure,
       selected: state.selectedNodeIds.has(record.id),
       hover: state.hover?.nodeId === record.id ? state.hover : null,
-      pen,
-    });
+    };
+    if (surface.bitmaps?.blit(ctx, laid.node, laid.layout, look, place)) continue;
+    ctx.setTransform(ratio * zoom, 0, 0, ratio * zoom, ratio * panX, ratio * panY);
+    drawNode(ctx, laid.node, laid.layout, { ...look, pen });
   }
+  surface.bitmaps?.endPass();
 
   if (state.selectionBox) {
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
@@ -165,47 +178,19 @@ function pinById(pins: readonly RenderablePin[], id: string): RenderablePin | un
   return undefined;
 }
 
-const FADED_WIRE_COLOR = { exec: wireColor(true) + "4d", data: wireColor(false) + "4d" };
-
-/**
- * Stroked with a gradient that fades to 30 % towards the end; culled when off the canvas. The
- * curve lies inside the hull of its control points, widened by the line width.
- */
-function drawWire(
-  pen: Pen,
-  start: WorldPoint,
-  end: WorldPoint,
-  isExec: boolean,
-  visible: WorldRect | null,
-): void {
+/** The curve lies inside the hull of its control points, widened by the line width. */
+function wireOnCanvas(start: WorldPoint, end: WorldPoint, visible: WorldRect): boolean {
   const bend = wireBend(start, end);
-  const c1x = start.x + bend;
-  const c2x = end.x - bend;
-  if (visible) {
-    const left = Math.min(start.x, c1x, c2x, end.x) - 1;
-    const right = Math.max(start.x, c1x, c2x, end.x) + 1;
-    const top = Math.min(start.y, end.y) - 1;
-    const bottom = Math.max(start.y, end.y) + 1;
-    if (
-      left > visible.left + visible.width ||
-      visible.left > right ||
-      top > visible.top + visible.height ||
-      visible.top > bottom
-    )
-      return;
-  }
-  const { ctx } = pen;
-  const color = wireColor(isExec);
-  const gradient = ctx.createLinearGradient(start.x, start.y, end.x, end.y);
-  gradient.addColorStop(0, color);
-  gradient.addColorStop(0.4, color);
-  gradient.addColorStop(1, isExec ? FADED_WIRE_COLOR.exec : FADED_WIRE_COLOR.data);
-  ctx.beginPath();
-  ctx.moveTo(start.x, start.y);
-  ctx.bezierCurveTo(c1x, start.y, c2x, end.y, end.x, end.y);
-  ctx.strokeStyle = gradient;
-  pen.lineWidth(2);
-  ctx.stroke();
+  const left = Math.min(start.x, start.x + bend, end.x - bend, end.x) - 1;
+  const right = Math.max(start.x, start.x + bend, end.x - bend, end.x) + 1;
+  const top = Math.min(start.y, end.y) - 1;
+  const bottom = Math.max(start.y, end.y) + 1;
+  return (
+    left <= visible.left + visible.width &&
+    visible.left <= right &&
+    top <= visible.top + visible.height &&
+    visible.top <= bottom
+  );
 }
 
 function drawSelectionBox(ctx: CanvasRenderingContext2D, box: SelectionBox): void {

@@ -3,9 +3,12 @@
 // `VOLMAR_RECORD_PIXELS=1` writes the references anew after a deliberate change of look.
 
 import { readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import type { ConnectionRecord } from "../../editor/canvas";
+import { wireColor } from "../../editor/canvas/colors";
 import {
   clickWorld,
   moveToWorld,
@@ -21,17 +24,25 @@ const session = useCanvasSession();
 const RECORD = process.env.VOLMAR_RECORD_PIXELS === "1";
 
 /**
- * Tolerance. Pixels are compared as seen, composited over the page's background. A blitted
- * bitmap may sit up to an eighth of a pixel from where direct drawing put it and its text is
- * rasterised once rather than at each position, so anti-aliased edges may change by a fraction
- * of their contrast; a pixel counts as different only past `CHANNEL` in some channel. Such
- * seams are thin and scattered; a dropped label, pin or box makes a dense patch. So every 8 × 8
- * tile may hold at most `TILE` different pixels, and the whole image at most `SHARE` of them.
+ * Tolerance. Pixels are compared as seen, composited over the page's background. A node copied
+ * from its bitmap sits within 1/128 pixel of where direct drawing put it, and its text is
+ * rasterised into the bitmap rather than onto the canvas, so anti-aliased edges may shift by a
+ * fraction of their contrast: a pixel counts as different only past `CHANNEL` in some channel
+ * (under a third of white text's contrast on a node). Wires fade in bands now, off the gradient by
+ * at most 0.06 opacity (about 12 levels), and wires of the two colours are stroked colour by colour, so
+ * where they cross the other may lie on top: pixels that show wire paint in both images are not
+ * compared. What is left is thin and scattered (at most 5 pixels in any 8 × 8 tile when this was
+ * written), while a dropped label, value text or pin circle makes a dense patch (16 or more in
+ * its worst tile at zoom 1, 19 at zoom 0.25, tried by leaving each out). So every tile may hold
+ * at most `TILE` different pixels and the whole image at most `SHARE` of them.
  */
-const CHANNEL = 48;
-const TILE = 12;
-const SHARE = 0.004;
+const CHANNEL = 64;
+const TILE = 10;
+const SHARE = 0.001;
 const BACKGROUND = [0x20, 0x24, 0x2c];
+const WIRE_COLORS = [wireColor(true), wireColor(false)].map((hex) =>
+  [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16)),
+);
 
 // Every kind of part: switches on, off, dimmed by a wire and read-only; value boxes empty, filled
 // and overrun; labels dimmed; storage colours; an add-pin button; exec and data wires, one
@@ -130,9 +141,37 @@ async function draw(session: CanvasSession, scene: Scene): Promise<RgbaImage> {
   return { width: shot.width, height: shot.height, data: Buffer.from(shot.rgba, "base64") };
 }
 
-function seen(data: Uint8Array, at: number, channel: number): number {
-  const alpha = data[at + 3]! / 255;
-  return data[at + channel]! * alpha + BACKGROUND[channel]! * (1 - alpha);
+/** The pixel's colour as seen over the page. */
+function seen(image: RgbaImage, pixel: number): [number, number, number] {
+  const at = pixel * 4;
+  const alpha = image.data[at + 3]! / 255;
+  return [0, 1, 2].map((c) => image.data[at + c]! * alpha + BACKGROUND[c]! * (1 - alpha)) as [
+    number,
+    number,
+    number,
+  ];
+}
+
+/**
+ * Whether a seen colour is wire paint: the background under some of each wire colour, 25 % or
+ * more in all, as where a faded wire crosses another.
+ */
+function isWirePaint(color: readonly number[]): boolean {
+  const offset = color.map((v, c) => v - BACKGROUND[c]!);
+  const [u, v] = WIRE_COLORS.map((wire) => wire.map((w, c) => w - BACKGROUND[c]!)) as [number[], number[]];
+  const dot = (p: number[], q: number[]) => p.reduce((sum, x, c) => sum + x * q[c]!, 0);
+  const uu = dot(u, u);
+  const vv = dot(v, v);
+  const uv = dot(u, v);
+  const det = uu * vv - uv * uv;
+  let a = (dot(offset, u) * vv - dot(offset, v) * uv) / det;
+  let b = (dot(offset, v) * uu - dot(offset, u) * uv) / det;
+  // Outside the cone of the two colours: the nearer single colour.
+  if (a < 0 || b < 0) {
+    [a, b] = dot(offset, u) / uu > dot(offset, v) / vv ? [dot(offset, u) / uu, 0] : [0, dot(offset, v) / vv];
+  }
+  if (a < 0 || b < 0 || a > 1 || b > 1 || a + b < 0.25) return false;
+  return offset.every((d, c) => Math.abs(a * u[c]! + b * v[c]! - d) <= CHANNEL / 2);
 }
 
 /** Different pixels in all and in the worst 8 × 8 tile. */
@@ -140,16 +179,15 @@ function compareImages(a: RgbaImage, b: RgbaImage): { share: number; worstTile: 
   const tilesPerRow = Math.ceil(a.width / 8);
   const tiles = new Uint16Array(tilesPerRow * Math.ceil(a.height / 8));
   let different = 0;
-  for (let y = 0; y < a.height; y++) {
-    for (let x = 0; x < a.width; x++) {
-      const at = (y * a.width + x) * 4;
-      let worst = 0;
-      for (let c = 0; c < 3; c++)
-        worst = Math.max(worst, Math.abs(seen(a.data, at, c) - seen(b.data, at, c)));
-      if (worst <= CHANNEL) continue;
-      different++;
-      tiles[Math.floor(y / 8) * tilesPerRow + Math.floor(x / 8)]!++;
-    }
+  for (let pixel = 0; pixel < a.width * a.height; pixel++) {
+    const colorA = seen(a, pixel);
+    const colorB = seen(b, pixel);
+    if (colorA.every((value, c) => Math.abs(value - colorB[c]!) <= CHANNEL)) continue;
+    if (isWirePaint(colorA) && isWirePaint(colorB)) continue;
+    different++;
+    const x = pixel % a.width;
+    const y = Math.floor(pixel / a.width);
+    tiles[Math.floor(y / 8) * tilesPerRow + Math.floor(x / 8)]!++;
   }
   return { share: different / (a.width * a.height), worstTile: Math.max(...tiles) };
 }
@@ -165,7 +203,10 @@ describe("the canvas looks as before", () => {
     const reference = decodePng(readFileSync(file));
     expect([drawn.width, drawn.height]).toEqual([reference.width, reference.height]);
     const { share, worstTile } = compareImages(drawn, reference);
-    expect(worstTile).toBeLessThanOrEqual(TILE);
-    expect(share).toBeLessThanOrEqual(SHARE);
+    if (worstTile > TILE || share > SHARE) {
+      const kept = join(tmpdir(), `volmar-pixels-${scene.name}.png`);
+      writeFileSync(kept, encodePng(drawn));
+      expect.fail(`${scene.name}: worst tile ${worstTile}, share ${share}; drawing kept in ${kept}`);
+    }
   });
 });
