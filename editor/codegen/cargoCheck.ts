@@ -41,8 +41,12 @@ export class CargoCheckFolder {
     chmodSync(dxc, 0o755);
   }
 
-  /** Writes the files and type-checks them; warnings in the project's own code are errors. */
-  check(files: readonly ProjectFile[]): CargoCheckResult {
+  /**
+   * Writes the files and type-checks them; warnings in the project's own code are errors. The
+   * debug profile checks the most code (the debug layer's set-up too); `release` checks what
+   * the host publishes.
+   */
+  check(files: readonly ProjectFile[], profile: "debug" | "release" = "debug"): CargoCheckResult {
     const dir = join(this.root, `project-${++this.projects}`);
     for (const { path, content } of files) {
       mkdirSync(dirname(join(dir, path)), { recursive: true });
@@ -56,7 +60,8 @@ export class CargoCheckFolder {
           .map((crate) => `${crate} = { path = ${JSON.stringify(join(STAND_INS, crate))} }\n`)
           .join(""),
     );
-    const result = spawnSync("cargo", ["check", "--offline", "--quiet"], {
+    const args = ["check", "--offline", "--quiet", ...(profile === "release" ? ["--release"] : [])];
+    const result = spawnSync("cargo", args, {
       cwd: dir,
       encoding: "utf8",
       env: {

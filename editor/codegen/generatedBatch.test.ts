@@ -20,6 +20,15 @@ const work = mkdtempSync(join(tmpdir(), "volmar-batch-"));
 afterAll(() => rmSync(work, { recursive: true, force: true }));
 const folder = new CargoCheckFolder(join(work, "cargo"));
 
+describe("random slates", () => {
+  it("are the same for the same seed, whatever the batch's size", () => {
+    const batch = JSON.stringify(randomSlates(seed, 3));
+    expect(JSON.stringify(randomSlates(seed, 3))).toBe(batch);
+    expect(JSON.stringify(randomSlates(seed, 4).slice(0, 3))).toBe(batch);
+    expect(JSON.stringify(randomSlates(seed + 1, 3))).not.toBe(batch);
+  });
+});
+
 describe(`generated batch, seed ${seed}`, () => {
   it.each(randomSlates(seed, size).map((slate, index) => ({ index: String(index), ...slate })))(
     "slate $index ($displayName): shaders compile and the program type-checks",

@@ -5,9 +5,12 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, describe, expect, it } from "vitest";
+import { createEntryTask } from "../model/templates";
+import { projectStore } from "../model/store";
+import { displayNameOf, packageNameOf } from "../workspace/publish/names";
 import { CargoCheckFolder } from "./cargoCheck";
 import { generateGoldenCases } from "./goldenCases";
-import type { ProjectFile } from "./project";
+import { generateProject, type ProjectFile } from "./project";
 
 const work = mkdtempSync(join(tmpdir(), "volmar-typecheck-"));
 afterAll(() => rmSync(work, { recursive: true, force: true }));
@@ -19,6 +22,24 @@ describe("cargo check", () => {
     "type-checks %s",
     (name) => {
       const result = folder.check(goldens.get(name)!);
+      expect(result.output).not.toMatch(/^(error|warning)/m);
+      expect(result.ok).toBe(true);
+    },
+    300_000,
+  );
+
+  it("type-checks a program as published, in the release profile", () => {
+    const result = folder.check(goldens.get("worked_example")!, "release");
+    expect(result.output).not.toMatch(/^(error|warning)/m);
+    expect(result.ok).toBe(true);
+  }, 300_000);
+
+  it.each(["3D Demo", "Build"])(
+    "accepts the package made for the project name %j",
+    (fieldText) => {
+      projectStore.loadProjectData(projectStore.activeProjectId, [createEntryTask("1")], [], []);
+      const displayName = displayNameOf(fieldText);
+      const result = folder.check(generateProject(packageNameOf(displayName), displayName).files);
       expect(result.output).not.toMatch(/^(error|warning)/m);
       expect(result.ok).toBe(true);
     },
