@@ -5,21 +5,24 @@ import { dragManager } from "./canvas/drag/drag-manager";
 import { createNodePreview } from "./canvas/drag/node-preview";
 import { GraphEditor } from "./canvas/graph-editor";
 import { projectStore } from "./model/store";
+import { SlatePreviews } from "./workspace/preview/slate-previews";
 import { startWorkspace } from "./workspace/shell/startup";
 import { SlateManager } from "./workspace/slates";
 
 document.addEventListener("contextmenu", (event) => event.preventDefault());
 
 function start(): void {
+  const slates = new SlateManager(projectStore, (container, options) => new GraphEditor(container, options));
   startWorkspace({
     store: projectStore,
-    slates: new SlateManager(projectStore, (container, options) => new GraphEditor(container, options)),
+    slates,
     drag: {
       startDrag: (event, item, preview) => dragManager.startDrag(event, item, preview),
       nodePreview: createNodePreview,
     },
     storage: localStorage,
   });
+  new SlatePreviews(projectStore, slates, localStorage).start();
 }
 
 if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", start, { once: true });

@@ -2,7 +2,7 @@
 // temporary folder, and the app opened in headless Chromium with every failed request recorded.
 
 import { spawn, type ChildProcess } from "node:child_process";
-import { copyFileSync, mkdtempSync, rmSync } from "node:fs";
+import { copyFileSync, existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
@@ -26,6 +26,10 @@ export async function startServe(args: string[] = []): Promise<Serve> {
   const installDir = mkdtempSync(join(tmpdir(), "volmar-serve-"));
   const executable = join(installDir, "volmar-serve");
   copyFileSync(join(binDir, "volmar-serve"), executable);
+  // The live preview's worker is found beside the executable (absent from builds without Vulkan).
+  if (existsSync(join(binDir, "volmar-preview"))) {
+    copyFileSync(join(binDir, "volmar-preview"), join(installDir, "volmar-preview"));
+  }
   const child = spawn(executable, args, { stdio: ["ignore", "pipe", "inherit"] });
   const url = await firstLine(child);
   const match = /^http:\/\/127\.0\.0\.1:(\d+)\/#token=([0-9a-f]+)$/.exec(url);

@@ -66,7 +66,7 @@ export function taskGraphCanvas(page: Page, slateId: string): Locator {
 }
 
 export function nodeGraphCanvas(page: Page, slateId: string): Locator {
-  return page.locator(`#project-${slateId}-node-graph canvas`);
+  return page.locator(`#project-${slateId}-node-graph > canvas`);
 }
 
 async function toViewport(canvas: Locator, [x, y]: Point): Promise<Point> {
@@ -120,4 +120,43 @@ export async function expandCategory(
 ): Promise<void> {
   const header = page.locator(`.lateral-category-header[data-category="${category}"]`);
   if (await header.evaluate((element) => element.classList.contains("collapsed"))) await header.click();
+}
+
+// Node positions (top-left, canvas pixels) and the pin centres that follow from them: nodes are
+// 180 wide (Write Pixel 186), pins 17 in from the edge, rows at 55 + 25 per row.
+export const T = [40, 100] as const;
+export const U1 = [280, 40] as const;
+export const U2 = [280, 200] as const;
+export const C = [520, 100] as const;
+export const W = [760, 100] as const;
+const output = ([x, y]: readonly [number, number], row: number) => [x + 163, y + 55 + 25 * row] as const;
+const input = ([x, y]: readonly [number, number], row: number) => [x + 17, y + 55 + 25 * row] as const;
+export const valueBox = ([x, y]: readonly [number, number], row: number) =>
+  [x + 65, y + 55 + 25 * row] as const;
+
+/**
+ * In the open slate: adds a GPU task, opens it and draws the worked example (thread id x and y
+ * as floats into a colour's red and green, blue 0.5, alpha 1.0, written at the thread's pixel).
+ */
+export async function drawWorkedExample(page: Page, slateId: string): Promise<void> {
+  const tasks = taskGraphCanvas(page, slateId);
+  await addNode(page, tasks, [400, 200], "GPU Task");
+  await doubleClick(page, tasks, [490, 260]);
+  await page.locator(`#project-${slateId}-node-graph`).waitFor({ state: "visible" });
+
+  const nodes = nodeGraphCanvas(page, slateId);
+  await addNode(page, nodes, T, "Thread ID");
+  await addNode(page, nodes, U1, "Uint to Float");
+  await addNode(page, nodes, U2, "Uint to Float");
+  await addNode(page, nodes, C, "Make Color");
+  await addNode(page, nodes, W, "Write Pixel");
+  await drawWire(page, nodes, output(T, 0), input(U1, 0));
+  await drawWire(page, nodes, output(T, 1), input(U2, 0));
+  await drawWire(page, nodes, output(U1, 0), input(C, 0));
+  await drawWire(page, nodes, output(U2, 0), input(C, 1));
+  await drawWire(page, nodes, output(C, 0), input(W, 3));
+  await drawWire(page, nodes, output(T, 0), input(W, 1));
+  await drawWire(page, nodes, output(T, 1), input(W, 2));
+  await typeValue(page, nodes, valueBox(C, 2), "0.5");
+  await typeValue(page, nodes, valueBox(C, 3), "1.0");
 }

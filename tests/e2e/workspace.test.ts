@@ -8,15 +8,10 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { callBridge } from "./harness";
 import {
-  addNode,
-  doubleClick,
-  drawWire,
+  drawWorkedExample,
   expandCategory,
-  nodeGraphCanvas,
   notification,
   openSlate,
-  taskGraphCanvas,
-  typeValue,
   useWorkspace,
 } from "./workspace-driver";
 
@@ -62,17 +57,6 @@ describe("quadrant view and slates", () => {
   });
 });
 
-// Node positions (top-left, canvas pixels) and the pin centres that follow from them: nodes are
-// 180 wide (Write Pixel 186), pins 17 in from the edge, rows at 55 + 25 per row.
-const T = [40, 100] as const;
-const U1 = [280, 40] as const;
-const U2 = [280, 200] as const;
-const C = [520, 100] as const;
-const W = [760, 100] as const;
-const output = ([x, y]: readonly [number, number], row: number) => [x + 163, y + 55 + 25 * row] as const;
-const input = ([x, y]: readonly [number, number], row: number) => [x + 17, y + 55 + 25 * row] as const;
-const valueBox = ([x, y]: readonly [number, number], row: number) => [x + 65, y + 55 + 25 * row] as const;
-
 interface StoredNode {
   id: string;
   type: string;
@@ -97,26 +81,7 @@ describe("drawing, saving, loading and publishing a GPU task", () => {
   it("draws the pixel-colour task, saves it, loads it after a reload and publishes its shader", async () => {
     const page = await open();
     await openSlate(page, "3");
-    const tasks = taskGraphCanvas(page, "3");
-    await addNode(page, tasks, [400, 200], "GPU Task");
-    await doubleClick(page, tasks, [490, 260]);
-    await page.locator("#project-3-node-graph").waitFor({ state: "visible" });
-
-    const nodes = nodeGraphCanvas(page, "3");
-    await addNode(page, nodes, T, "Thread ID");
-    await addNode(page, nodes, U1, "Uint to Float");
-    await addNode(page, nodes, U2, "Uint to Float");
-    await addNode(page, nodes, C, "Make Color");
-    await addNode(page, nodes, W, "Write Pixel");
-    await drawWire(page, nodes, output(T, 0), input(U1, 0));
-    await drawWire(page, nodes, output(T, 1), input(U2, 0));
-    await drawWire(page, nodes, output(U1, 0), input(C, 0));
-    await drawWire(page, nodes, output(U2, 0), input(C, 1));
-    await drawWire(page, nodes, output(C, 0), input(W, 3));
-    await drawWire(page, nodes, output(T, 0), input(W, 1));
-    await drawWire(page, nodes, output(T, 1), input(W, 2));
-    await typeValue(page, nodes, valueBox(C, 2), "0.5");
-    await typeValue(page, nodes, valueBox(C, 3), "1.0");
+    await drawWorkedExample(page, "3");
 
     await page
       .locator("#project-3-graph-container .breadcrumb-item.clickable", { hasText: "Unified Graph" })
