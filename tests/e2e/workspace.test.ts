@@ -7,13 +7,7 @@ import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { callBridge } from "./harness";
-import {
-  drawWorkedExample,
-  expandCategory,
-  notification,
-  openSlate,
-  useWorkspace,
-} from "./workspace-driver";
+import { drawWorkedExample, expandCategory, notification, openSlate, useWorkspace } from "./workspace-driver";
 
 const workspace = useWorkspace();
 const open = () => workspace.open();
