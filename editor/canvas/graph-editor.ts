@@ -24,8 +24,13 @@ import { deleteSelection } from "./interaction/delete-selection";
 import { handleDoubleClick } from "./interaction/double-click";
 import type { EditorContext, Gesture } from "./interaction/gesture";
 import { findHover, sameHover } from "./interaction/hover";
-import { forget, isTextField, markPressed, ownsKeyboard } from "./interaction/keyboard-focus";
-import { handlePress } from "./interaction/press";
+import { forget, isTextField, markPressed, ownsKeyboard, ownsViewKeys } from "./interaction/keyboard-focus";
+import { handlePress, topmostNodeAt } from "./interaction/press";
+import { boundsOf, framingView } from "./framing";
+import { ViewControls } from "./view-controls";
+import { crowdedInputs, wireEnds } from "./wires/wire-ends";
+import { hitWire } from "./wires/wire-hit";
+import { drawCrowdedInputs, drawWireHalo } from "./wires/wire-marks";
 import type { MeasureLabel } from "./layout";
 import { NodeBitmaps } from "./node-bitmaps";
 import { isImageReady, loadNodeImage } from "./node-image";
@@ -43,6 +48,8 @@ export class GraphEditor {
   private readonly view: ViewTransform = { zoom: 1, panX: 0, panY: 0 };
   private selection = new Set<string>();
   private hover: Hover | null = null;
+  /** The wire under the pointer, shown with a halo; Alt+click removes it. */
+  private hoveredWireId: string | null = null;
   private gesture: Gesture | null = null;
   private pixelRatio = 1;
   private readonly image: HTMLImageElement;
@@ -53,6 +60,7 @@ export class GraphEditor {
   private readonly pinEditor: PinInputEditor;
   private readonly dropZone: DropZone;
   private readonly resizeObserver: ResizeObserver;
+  private readonly viewControls: ViewControls;
   private readonly context: EditorContext;
   /** Detaches every listener the editor attached. */
   private readonly listeners = new AbortController();
@@ -75,8 +83,8 @@ export class GraphEditor {
       width: "100%",
       height: "100%",
       display: "block",
-      outline: "none",
     });
+    this.canvas.className = "graph-canvas";
     this.canvas.tabIndex = -1;
     container.append(this.canvas);
     this.image = loadNodeImage(() => this.render());
@@ -105,6 +113,11 @@ export class GraphEditor {
     document.addEventListener("mouseup", this.onPageRelease, { signal });
     document.addEventListener("click", this.onPageClick, { signal });
     document.addEventListener("keydown", this.onPageKey, { signal });
+
+    this.viewControls = new ViewControls(container, {
+      resetView: () => this.homeView(),
+      frameAll: () => this.frameNodes(null),
+    });
 
     this.dropZone = createEditorDropZone({
       canvas: this.canvas,
@@ -140,6 +153,8 @@ export class GraphEditor {
 
   render(): void {
     const gesture = this.gesture;
+    const frame = this.frame();
+    this.viewControls.showZoom(this.view.zoom);
     renderPass(
       {
         ctx: this.ctx,
@@ -150,15 +165,38 @@ export class GraphEditor {
         measure: this.measure,
         bitmaps: this.bitmaps,
       },
-      new GraphFrame(this.options),
+      frame,
       {
         view: this.view,
         hover: this.hover,
         selectedNodeIds: this.selection,
         pendingWire: gesture?.pendingWire ?? null,
         selectionBox: gesture?.selectionBox ?? null,
+        marks: {
+          underNodes: (ctx) => {
+            const wire = this.hoveredWireId;
+            const connection = wire === null ? undefined : frame.connections().find((c) => c.id === wire);
+            const ends = connection && wireEnds(frame, connection);
+            if (ends) drawWireHalo(ctx, ends);
+          },
+          overNodes: (ctx) => drawCrowdedInputs(ctx, frame, crowdedInputs(frame)),
+        },
       },
     );
+  }
+
+  /** The owner's graph as shown now: a wire being carried is not in its old place. */
+  private frame(): GraphFrame {
+    const carried = this.gesture?.carriedConnectionId;
+    if (carried === undefined) return new GraphFrame(this.options);
+    const options = this.options;
+    return new GraphFrame({
+      nodeConfig: options.nodeConfig,
+      nodeTypes: options.nodeTypes,
+      getNodes: () => options.getNodes(),
+      getConnections: () => options.getConnections().filter((c) => c.id !== carried),
+      getDynamicPins: options.getDynamicPins && ((id) => options.getDynamicPins!(id)),
+    });
   }
 
   /** Fits the backing store to the container at the display's pixel ratio. */
@@ -178,6 +216,37 @@ export class GraphEditor {
   resetView(): void {
     Object.assign(this.view, { zoom: 1, panX: 0, panY: 0 });
     this.selection = new Set();
+    this.render();
+  }
+
+  /** Zoom 1 at the origin; the selection stays. */
+  homeView(): void {
+    Object.assign(this.view, { zoom: 1, panX: 0, panY: 0 });
+    this.render();
+  }
+
+  /** Fits the given nodes (every node when null) into the canvas; nothing to frame changes nothing. */
+  frameNodes(ids: ReadonlySet<string> | null): void {
+    const frame = new GraphFrame(this.options);
+    const boxes = frame.nodes
+      .filter((record) => ids === null || ids.has(record.id))
+      .map((record) => frame.boxOf(record))
+      .filter((box) => box !== null);
+    const bounds = boundsOf(boxes);
+    const width = this.container.clientWidth;
+    const height = this.container.clientHeight;
+    if (!bounds || width === 0 || height === 0) return;
+    Object.assign(this.view, framingView(bounds, width, height));
+    this.render();
+  }
+
+  /** The view transform, for an owner that keeps each graph's view. */
+  get viewTransform(): ViewTransform {
+    return { ...this.view };
+  }
+
+  setView(view: ViewTransform): void {
+    Object.assign(this.view, view);
     this.render();
   }
 
@@ -273,6 +342,7 @@ export class GraphEditor {
     this.searchMenu.destroy();
     this.renameField.destroy();
     this.pinEditor.destroy();
+    this.viewControls.destroy();
     this.canvas.remove();
     forget(this);
   }
@@ -331,15 +401,17 @@ export class GraphEditor {
       event.clientX <= rect.right &&
       event.clientY >= rect.top &&
       event.clientY <= rect.bottom;
-    const hover = inside
-      ? findHover(
-          new GraphFrame(this.options),
-          this.screenToWorld(this.canvasPosition(event)),
-          Boolean(this.options.onAddPin),
-        )
-      : null;
-    if (!sameHover(hover, this.hover)) {
+    const frame = inside ? new GraphFrame(this.options) : null;
+    const point = this.screenToWorld(this.canvasPosition(event));
+    const hover = frame && findHover(frame, point, Boolean(this.options.onAddPin));
+    // Wires lie under nodes: only one over empty canvas is under the pointer.
+    const wire =
+      frame && !hover && this.options.removeConnection && !topmostNodeAt(frame, point)
+        ? (hitWire(frame, point, this.view.zoom)?.id ?? null)
+        : null;
+    if (!sameHover(hover, this.hover) || wire !== this.hoveredWireId) {
       this.hover = hover;
+      this.hoveredWireId = wire;
       this.render();
     }
   };
@@ -348,6 +420,7 @@ export class GraphEditor {
     const gesture = this.gesture;
     if (!gesture) return;
     this.gesture = null;
+    this.hoveredWireId = null;
     gesture.release(event);
     this.render();
   };
@@ -363,8 +436,15 @@ export class GraphEditor {
   };
 
   private readonly onPageKey = (event: KeyboardEvent): void => {
-    if (event.key !== "Delete" || isTextField(document.activeElement)) return;
-    if (ownsKeyboard(this, this.canvas)) deleteSelection(this.context);
+    if (isTextField(document.activeElement) || event.ctrlKey || event.metaKey || event.altKey) return;
+    if (event.key === "Delete") {
+      if (ownsKeyboard(this, this.canvas)) deleteSelection(this.context);
+    } else if (event.key === "f" || event.key === "F" || event.key === "Home") {
+      if (!ownsViewKeys(this, this.canvas)) return;
+      event.preventDefault();
+      if (event.key === "Home") this.homeView();
+      else this.frameNodes(this.selection.size > 0 ? this.selection : null);
+    }
   };
 
   private readonly onWheel = (event: WheelEvent): void => {

@@ -47,6 +47,11 @@ export interface RenderState {
   readonly selectedNodeIds: ReadonlySet<string>;
   readonly pendingWire: PendingWire | null;
   readonly selectionBox: SelectionBox | null;
+  /** Extra marks in world units: `underNodes` after the wires, `overNodes` after the nodes. */
+  readonly marks?: {
+    underNodes(ctx: CanvasRenderingContext2D): void;
+    overNodes(ctx: CanvasRenderingContext2D): void;
+  };
 }
 
 export interface Surface {
@@ -75,7 +80,7 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     height: surface.height / zoom,
   };
   ctx.setTransform(ratio * zoom, 0, 0, ratio * zoom, ratio * panX, ratio * panY);
-  const pen = new Pen(ctx);
+  let pen = new Pen(ctx);
   const wires = new WireBatch();
 
   for (const connection of frame.connections()) {
@@ -102,6 +107,10 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
       wires.add(start, screenToWorld(state.view, pending.end), pending.isExec);
       wires.stroke(pen);
     }
+  }
+  if (state.marks) {
+    state.marks.underNodes(ctx);
+    pen = new Pen(ctx);
   }
 
   // Titles and value texts may run past a node's sides, and the selection glow past its edges.
@@ -135,6 +144,11 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     drawNode(ctx, laid.node, laid.layout, { ...look, pen });
   }
   surface.bitmaps?.endPass();
+
+  if (state.marks) {
+    ctx.setTransform(ratio * zoom, 0, 0, ratio * zoom, ratio * panX, ratio * panY);
+    state.marks.overNodes(ctx);
+  }
 
   if (state.selectionBox) {
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);

@@ -215,6 +215,31 @@ export class ProjectStore {
     return connection;
   }
 
+  /** A data wire into a task's data input, which takes one wire: the one it held goes in the same change. */
+  replaceTaskInputConnection(
+    sourceTaskId: string,
+    targetTaskId: string,
+    buffer: string,
+    sourcePinId: string,
+    targetPinId: string,
+  ): TaskConnection {
+    removeWhere(
+      this.taskConnections,
+      (c) => c.targetTaskId === targetTaskId && c.targetPinId === targetPinId,
+    );
+    const connection: TaskConnection = {
+      id: generateId("conn"),
+      sourceTaskId,
+      targetTaskId,
+      buffer,
+      sourcePinId,
+      targetPinId,
+    };
+    this.taskConnections.push(connection);
+    this.emit("task-graph-changed");
+    return connection;
+  }
+
   removeTaskConnection(id: string): void {
     removeById(this.taskConnections, id);
     this.emit("task-graph-changed");

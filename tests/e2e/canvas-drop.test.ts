@@ -11,7 +11,8 @@ const look = (page: Page) =>
     return {
       preview: preview ? [...preview.classList].filter((c) => c !== "quib-drag-preview").join(" ") : "gone",
       opacity: preview ? getComputedStyle(preview).opacity : "",
-      outlined: window.canvasTest.editor().canvas.classList.contains("quib-drop-target"),
+      // What is drawn, not just the class: an inline style once hid the outline.
+      outlined: getComputedStyle(window.canvasTest.editor().canvas).outlineStyle === "dashed",
     };
   });
 

@@ -1,10 +1,10 @@
 // Drives the product page the way a user does: slates opened from their cards, nodes added from
 // a canvas's search menu, wires drawn between pin centres. Canvas points are given in the
-// canvas's own pixels; a freshly opened graph shows world coordinates at zoom 1 without pan.
+// canvas's own pixels; after Home a graph shows world coordinates at zoom 1 without pan.
 
 import { fileURLToPath } from "node:url";
 import type { Browser, Locator, Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, beforeEach } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, expect } from "vitest";
 import { launchChromium } from "./chromium";
 import { openApp, startServe, type Serve } from "./harness";
 
@@ -143,6 +143,12 @@ export async function drawWorkedExample(page: Page, slateId: string): Promise<vo
   await addNode(page, tasks, [400, 200], "GPU Task");
   await doubleClick(page, tasks, [490, 260]);
   await page.locator(`#project-${slateId}-node-graph`).waitFor({ state: "visible" });
+  // A task opens framed so that its result node, far right, is on show; Home gives back the
+  // unzoomed view the points below are given in.
+  const readout = page.locator(`#project-${slateId}-node-graph .canvas-zoom-readout`);
+  expect(await readout.textContent()).not.toBe("100%");
+  await page.keyboard.press("Home");
+  expect(await readout.textContent()).toBe("100%");
 
   const nodes = nodeGraphCanvas(page, slateId);
   await addNode(page, nodes, T, "Thread ID");

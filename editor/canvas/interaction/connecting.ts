@@ -1,9 +1,11 @@
-// Drawing a wire from a pin. The editor only checks that the ends are on different nodes, on
-// opposite sides and of the same kind; every other rule belongs to the owner.
+// Drawing a wire from a pin, or carrying one lifted off its input. The editor only checks that
+// the ends are on different nodes, on opposite sides and of the same kind; every other rule
+// (one wire per data input among them) belongs to the owner.
 
-import type { ScreenPoint } from "../coords";
+import type { ScreenPoint, WorldPoint } from "../coords";
 import { hitBody, hitPin } from "../hit-test";
 import { AUTO_CREATE_PIN_ID } from "../options";
+import type { ConnectionRecord } from "../records";
 import type { PendingWire } from "../render-pass";
 import type { EditorContext, Gesture } from "./gesture";
 
@@ -21,8 +23,14 @@ export class Connecting implements Gesture {
     private readonly editor: EditorContext,
     private readonly start: WireStart,
     press: ScreenPoint,
+    /** The wire being carried; it goes unless it is put back on its own input. */
+    private readonly carried?: ConnectionRecord,
   ) {
     this.connectionEnd = press;
+  }
+
+  get carriedConnectionId(): string | undefined {
+    return this.carried?.id;
   }
 
   get pendingWire(): PendingWire {
@@ -35,10 +43,22 @@ export class Connecting implements Gesture {
   }
 
   release(event: MouseEvent): void {
-    const options = this.editor.options;
-    if (!options.addConnection) return;
+    const target = this.target(this.editor.worldPosition(event));
+    const carried = this.carried;
+    if (carried) {
+      if (target && target.nodeId === carried.toNodeId && target.pinId === carried.toPinId) return;
+      this.editor.options.removeConnection?.(carried.id);
+    }
+    const addConnection = this.editor.options.addConnection;
+    if (!target || !addConnection) return;
     const start = this.start;
-    const point = this.editor.worldPosition(event);
+    if (start.isOutput) addConnection(start.nodeId, start.pinId, target.nodeId, target.pinId);
+    else addConnection(target.nodeId, target.pinId, start.nodeId, start.pinId);
+  }
+
+  /** The pin the wire would join at the release point, or a node body to join by auto-creation. */
+  private target(point: WorldPoint): { nodeId: string; pinId: string } | null {
+    const start = this.start;
     const frame = this.editor.snapshot();
     for (const record of frame.nodes) {
       if (record.id === start.nodeId) continue;
@@ -48,14 +68,11 @@ export class Connecting implements Gesture {
       if (slot) {
         if (slot.isOutput === start.isOutput) continue;
         if ((slot.pin.type === "exec") !== start.isExec) continue;
-        if (start.isOutput) options.addConnection(start.nodeId, start.pinId, record.id, slot.pin.id);
-        else options.addConnection(record.id, slot.pin.id, start.nodeId, start.pinId);
-        return;
+        return { nodeId: record.id, pinId: slot.pin.id };
       }
-      if (start.isOutput && hitBody(laid.layout, point)) {
-        options.addConnection(start.nodeId, start.pinId, record.id, AUTO_CREATE_PIN_ID);
-        return;
-      }
+      if (start.isOutput && hitBody(laid.layout, point))
+        return { nodeId: record.id, pinId: AUTO_CREATE_PIN_ID };
     }
+    return null;
   }
 }

@@ -36,4 +36,6 @@ export interface Gesture {
   /** What the render pass draws for this gesture. */
   readonly pendingWire?: PendingWire;
   readonly selectionBox?: SelectionBox;
+  /** A wire lifted off its input: not drawn in its old place while the gesture lasts. */
+  readonly carriedConnectionId?: string;
 }

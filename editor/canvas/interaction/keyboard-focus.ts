@@ -17,6 +17,17 @@ export function ownsKeyboard(editor: object, canvas: HTMLElement): boolean {
   return lastPressed === editor && isShown(canvas);
 }
 
+/**
+ * View keys (frame, home) go to the editor of the last press while it is on show, else to the
+ * editor on show: opening a task by a double click leaves the last press on the task graph.
+ */
+export function ownsViewKeys(editor: object & { canvas: HTMLElement }, canvas: HTMLElement): boolean {
+  if (!isShown(canvas)) return false;
+  if (lastPressed === editor) return true;
+  const other = lastPressed as { canvas?: HTMLElement } | null;
+  return !other?.canvas || !isShown(other.canvas);
+}
+
 /** Keys typed into a text field are the field's. */
 export function isTextField(element: Element | null): boolean {
   if (element instanceof HTMLTextAreaElement) return true;

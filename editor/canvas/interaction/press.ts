@@ -3,7 +3,8 @@
 
 import { rectContains, screenToWorld, type WorldPoint } from "../coords";
 import type { GraphFrame } from "../graph-frame";
-import type { NodeRecord } from "../records";
+import type { ConnectionRecord, NodeRecord } from "../records";
+import { hitWire } from "../wires/wire-hit";
 import { hitAddPinButton, hitPin, hitSwitchToggle, hitValueBox } from "../hit-test";
 import { Connecting } from "./connecting";
 import { DraggingNodes } from "./dragging-nodes";
@@ -56,13 +57,18 @@ export function handlePress(editor: EditorContext, event: MouseEvent): Gesture |
   for (const laid of laidOutNodes(frame)) {
     const slot = hitPin(laid.layout, point, frame.config);
     if (slot) {
-      const start = {
-        nodeId: laid.node.id,
-        pinId: slot.pin.id,
-        isOutput: slot.isOutput,
-        isExec: slot.pin.type === "exec",
-      };
-      return new Connecting(editor, start, at);
+      const isExec = slot.pin.type === "exec";
+      const wired = slot.isOutput ? undefined : lastWireInto(frame, laid.node.id, slot.pin.id);
+      if (wired && options.removeConnection) {
+        // Dragging from a wired input lifts its wire off and carries it by its output end.
+        const start = { nodeId: wired.fromNodeId, pinId: wired.fromPinId, isOutput: true, isExec };
+        return new Connecting(editor, start, at, wired);
+      }
+      return new Connecting(
+        editor,
+        { nodeId: laid.node.id, pinId: slot.pin.id, isOutput: slot.isOutput, isExec },
+        at,
+      );
     }
   }
 
@@ -73,6 +79,15 @@ export function handlePress(editor: EditorContext, event: MouseEvent): Gesture |
     editor.announceSelection();
     editor.render();
     return drag;
+  }
+
+  if (event.button === LEFT_BUTTON && event.altKey && options.removeConnection) {
+    const wire = hitWire(frame, point, editor.view.zoom);
+    if (wire) {
+      options.removeConnection(wire.id);
+      editor.render();
+      return null;
+    }
   }
 
   if (event.button === MIDDLE_BUTTON) return new Panning(editor, event);
@@ -87,6 +102,16 @@ export function handlePress(editor: EditorContext, event: MouseEvent): Gesture |
     return rectangle;
   }
   return null;
+}
+
+/** The wire drawn last among those into the input: the one on top. */
+function lastWireInto(frame: GraphFrame, nodeId: string, pinId: string): ConnectionRecord | undefined {
+  const connections = frame.connections();
+  for (let i = connections.length - 1; i >= 0; i--) {
+    const c = connections[i]!;
+    if (c.toNodeId === nodeId && c.toPinId === pinId) return c;
+  }
+  return undefined;
 }
 
 function* laidOutNodes(frame: GraphFrame) {

@@ -7,6 +7,7 @@ import { AUTO_CREATE_PIN_ID, type GraphEditorOptions, type VariableDropMode } fr
 import type { ConnectionRecord, NodeRecord } from "../../canvas/records";
 import { canAccessHeap, findNodeType, nodeCatalogFor, type NodeTypeList } from "../../catalog";
 import { clockId } from "../../model/ids";
+import { removeWhere } from "../../model/lists";
 import type { ProjectStore } from "../../model/store";
 import { transferFlag } from "../../model/transfer";
 import type { GraphNode, NodeConnection, Task, Variable } from "../../model/types";
@@ -22,6 +23,7 @@ import {
   addAutomaticResultPin,
   addDataPin,
   isEntryType,
+  isExecInput,
   isResultType,
   nodeDynamicPins,
   renamePin,
@@ -154,6 +156,11 @@ export function nodeGraphOptions(store: ProjectStore, slate: OpenGraph, initialN
       propagatePins(shown, to);
     }
     if (toPortId === AUTO_CREATE_PIN_ID) return;
+    const target = findNode(shown.graph, toNodeId);
+    // A data or switch input takes one wire: a new one replaces the old in the same change.
+    if (target && !isExecInput(target, toPortId, nodeCatalogFor(shown.task.type))) {
+      removeWhere(shown.graph.connections, (c) => c.toNodeId === toNodeId && c.toPortId === toPortId);
+    }
     shown.graph.connections.push({ id: clockId("conn"), fromNodeId, fromPortId, toNodeId, toPortId });
     changed(shown.task);
   }

@@ -48,6 +48,13 @@ export function nodeDynamicPins(node: GraphNode, catalog: NodeTypeList): Dynamic
   };
 }
 
+/** Whether the node's input is an execution input, which may take several wires. */
+export function isExecInput(node: GraphNode, pinId: string, catalog: NodeTypeList): boolean {
+  const inputs =
+    nodeDynamicPins(node, catalog)?.inputs ?? findNodeType(catalog, node.type)?.inputs ?? node.inputs;
+  return inputs.find((pin) => pin.id === pinId)?.type === "exec";
+}
+
 /** Adds the next "Data n" pin to an entry node's outputs or a result node's inputs; false when the side cannot grow. */
 export function addDataPin(node: GraphNode, isOutput: boolean): boolean {
   const data = node.data;

@@ -1,6 +1,7 @@
 // One slate: which graph it shows (task graph, a task's node graph, or an inline subgraph at any
 // depth), its two editors and its breadcrumb, and the moves between those levels.
 
+import type { ViewTransform } from "../../canvas/coords";
 import type { GraphEditorOptions } from "../../canvas/options";
 import { GPU_NODE_CATALOG, nodeCatalogFor, type NodeTypeList } from "../../catalog";
 import type { ProjectStore } from "../../model/store";
@@ -17,6 +18,10 @@ export interface SlateEditor {
   activate(): void;
   resetView(): void;
   setNodeTypes(nodeTypes: NodeTypeList): void;
+  /** Fits every node into the canvas. */
+  frameNodes(ids: null): void;
+  readonly viewTransform: ViewTransform;
+  setView(view: ViewTransform): void;
 }
 
 /** Makes the editor that fills `container`; the page passes `GraphEditor`'s constructor. */
@@ -39,6 +44,8 @@ export class SlateController {
   readonly taskGraphContainer: HTMLElement;
   readonly nodeGraphContainer: HTMLElement;
   readonly breadcrumb: HTMLElement;
+  /** The view each task's own node graph was left with, so that coming back finds it again. */
+  private readonly taskViews = new Map<string, ViewTransform>();
 
   constructor(
     readonly slateId: SlateId,
@@ -83,17 +90,20 @@ export class SlateController {
     this.nodeGraphEditor.setNodeTypes(nodeCatalogFor(task.type));
     this.nodeGraphEditor.resetView();
     this.nodeGraphEditor.activate();
+    this.showTaskView();
     this.navigated();
   }
 
   /** Steps into an inline subgraph of the graph shown. */
   enterSubgraph(nodeId: string): void {
+    this.rememberTaskView();
     this.subgraphStack.push(nodeId);
     this.viewLevel = "sub_graph";
     this.showNodeGraph();
   }
 
   backToTaskGraph(): void {
+    this.rememberTaskView();
     this.viewLevel = "task_graph";
     this.currentTaskId = null;
     this.currentTaskType = null;
@@ -109,6 +119,7 @@ export class SlateController {
     this.subgraphStack = this.subgraphStack.slice(0, index + 1);
     this.viewLevel = this.subgraphStack.length > 0 ? "sub_graph" : "node_graph";
     this.showNodeGraph();
+    if (this.viewLevel === "node_graph") this.showTaskView();
   }
 
   drawBreadcrumb(): void {
@@ -120,6 +131,19 @@ export class SlateController {
     if (target.kind === "task_graph") this.backToTaskGraph();
     else if (target.kind === "node_graph") this.backToLevel(-1);
     else this.backToLevel(target.index);
+  }
+
+  private rememberTaskView(): void {
+    if (this.viewLevel === "node_graph" && this.currentTaskId !== null) {
+      this.taskViews.set(this.currentTaskId, this.nodeGraphEditor.viewTransform);
+    }
+  }
+
+  /** The open task's view as it was left; opened for the first time, every node framed. */
+  private showTaskView(): void {
+    const saved = this.currentTaskId === null ? undefined : this.taskViews.get(this.currentTaskId);
+    if (saved) this.nodeGraphEditor.setView(saved);
+    else this.nodeGraphEditor.frameNodes(null);
   }
 
   private showNodeGraph(): void {

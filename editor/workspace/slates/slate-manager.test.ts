@@ -27,6 +27,14 @@ class FakeEditor {
     this.options.nodeTypes = nodeTypes;
     this.calls.push("setNodeTypes");
   }
+  viewTransform = { zoom: 1, panX: 0, panY: 0 };
+  frameNodes(): void {
+    this.calls.push("frameNodes");
+  }
+  setView(view: { zoom: number; panX: number; panY: number }): void {
+    this.viewTransform = view;
+    this.calls.push(`setView ${view.zoom}`);
+  }
 }
 
 let store: ProjectStore;
@@ -117,7 +125,7 @@ describe("opening a task", () => {
     expect(visible("project-1-task-graph")).toBe(false);
     expect(visible("project-1-node-graph")).toBe(true);
     expect(nodeOptions().nodeTypes).toBe(CPU_NODE_CATALOG);
-    expect(nodeEditor().calls).toEqual(["setNodeTypes", "resetView", "activate"]);
+    expect(nodeEditor().calls).toEqual(["setNodeTypes", "resetView", "activate", "frameNodes"]);
     expect(
       nodeOptions()
         .getNodes()
@@ -134,6 +142,17 @@ describe("opening a task", () => {
     expect(store.activeTaskId).toBeNull();
     expect(visible("project-1-task-graph")).toBe(true);
     expect(crumbs()).toEqual(["Unified Graph"]);
+  });
+
+  it("frames a task opened for the first time and finds it again as it was left", () => {
+    taskOptions().addNode("cpu", 0, 0);
+    const task = store.tasks[1];
+    taskOptions().onNodeDoubleClick(task.id);
+    nodeEditor().setView({ zoom: 0.5, panX: 10, panY: 20 });
+    manager.controller("1")!.backToTaskGraph();
+    nodeEditor().calls.length = 0;
+    taskOptions().onNodeDoubleClick(task.id);
+    expect(nodeEditor().calls).toEqual(["setNodeTypes", "resetView", "activate", "setView 0.5"]);
   });
 });
 
@@ -237,6 +256,48 @@ describe("node graph of a task", () => {
     nodeOptions().removeConnection(nodeOptions().getConnections()[0].id);
     expect(task.nodeGraph.connections).toEqual([]);
     expect(events).toEqual(["node-graph-changed"]);
+  });
+});
+
+describe("one wire per data input", () => {
+  it("replaces a node's data input wire in one change and keeps every execution wire", () => {
+    const task = openNewTask("gpu");
+    nodeOptions().addNode("thread_id", 0, 0);
+    nodeOptions().addNode("uint_to_float", 0, 0);
+    nodeOptions().addNode("sequence", 0, 0);
+    const [entry, result, from, to, sequence] = shownNodes();
+    nodeOptions().addConnection(from.id, "x", to.id, "value");
+    events.length = 0;
+    nodeOptions().addConnection(from.id, "y", to.id, "value");
+    expect(events).toEqual(["task-graph-changed"]);
+    nodeOptions().addConnection(entry.id, "exec_out", result.id, "exec_in");
+    nodeOptions().addConnection(sequence.id, "then_0", result.id, "exec_in");
+    expect(task.nodeGraph.connections.map((c) => `${c.fromPortId}>${c.toPortId}`)).toEqual([
+      "y>value",
+      "exec_out>exec_in",
+      "then_0>exec_in",
+    ]);
+  });
+
+  it("replaces a task's data input wire, not its execution wires", () => {
+    const sources = ["cpu", "cpu"].map(() => {
+      const task = openNewTask("cpu");
+      nodeOptions().onAddPin(shownNodes()[1].id, false);
+      manager.controller("1")!.backToTaskGraph();
+      return task;
+    });
+    const target = openNewTask("gpu");
+    nodeOptions().onAddPin(shownNodes()[0].id, true);
+    manager.controller("1")!.backToTaskGraph();
+    for (const source of sources) {
+      taskOptions().addConnection(source.id, "data_out_0", target.id, "data_in_0");
+      taskOptions().addConnection(source.id, "exec_out", target.id, "exec_in");
+    }
+    expect(store.taskConnections.map((c) => `${c.sourceTaskId}.${c.sourcePinId ?? "exec"}`)).toEqual([
+      `${sources[0].id}.exec`,
+      `${sources[1].id}.data_out_0`,
+      `${sources[1].id}.exec`,
+    ]);
   });
 });
 

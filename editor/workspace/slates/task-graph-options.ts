@@ -34,7 +34,9 @@ export function taskGraphOptions(store: ProjectStore, slate: TaskOpener) {
       if (!created) return;
       toPinId = created;
     }
-    if (fromPinId.startsWith("data_out_") || fromPinId.startsWith("data_in_")) {
+    if (fromPinId.startsWith("data_out_") && toPinId.startsWith("data_in_")) {
+      store.replaceTaskInputConnection(fromTaskId, toTaskId, "", fromPinId, toPinId);
+    } else if (fromPinId.startsWith("data_out_") || fromPinId.startsWith("data_in_")) {
       store.addTaskConnection(fromTaskId, toTaskId, "", fromPinId, toPinId);
     } else {
       store.addTaskConnection(fromTaskId, toTaskId, "");
