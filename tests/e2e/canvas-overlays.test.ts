@@ -51,6 +51,30 @@ describe("search menu", () => {
     await page.close();
   });
 
+  it("stays inside the window near its edges, and still adds the node where it was opened", async () => {
+    const page = await openEditors(session(), {});
+    await page.setViewportSize({ width: 1024, height: 700 });
+    // The first canvas (40, 30, 800 x 560) ends 20 px above the window's bottom edge.
+    for (const [x, y] of [
+      [830, 580],
+      [50, 580],
+      [830, 40],
+    ]) {
+      await page.mouse.click(x!, y!, { button: "right" });
+      const box = (await menu(page).boundingBox())!;
+      expect(box.x).toBeGreaterThanOrEqual(0);
+      expect(box.y).toBeGreaterThanOrEqual(0);
+      expect(box.x + box.width).toBeLessThanOrEqual(1024);
+      expect(box.y + box.height).toBeLessThanOrEqual(700);
+      await page.keyboard.press("Escape");
+    }
+    await page.mouse.click(830, 580, { button: "right" });
+    await page.keyboard.press("Enter");
+    const [[, x, y]] = (await callsNamed(page, "addNode")) as [string, number, number][];
+    expect([x, y]).toEqual([790, 550]);
+    await page.close();
+  });
+
   it("groups matches under their categories as plain text", async () => {
     const page = await openEditors(session(), {});
     await page.mouse.click(300, 200, { button: "right" });
@@ -109,8 +133,8 @@ describe("search menu", () => {
     expect(await menu(page).isVisible()).toBe(false);
 
     await page.mouse.click(300, 200, { button: "right" });
-    await page.mouse.click(600, 450, { button: "right" });
-    expect(await menu(page).boundingBox()).toMatchObject({ x: 600, y: 450 });
+    await page.mouse.click(600, 250, { button: "right" });
+    expect(await menu(page).boundingBox()).toMatchObject({ x: 600, y: 250 });
     await page.mouse.click(700, 100);
     expect(await menu(page).isVisible()).toBe(false);
     expect(await callsNamed(page, "addNode")).toEqual([]);

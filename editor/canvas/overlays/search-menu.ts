@@ -11,6 +11,9 @@ export interface SearchMenuHost {
   choose(typeId: string): void;
 }
 
+/** Space kept between the menu and the window's edges. */
+const WINDOW_MARGIN = 4;
+
 export class SearchMenu {
   readonly panel = document.createElement("div");
   private readonly input = document.createElement("input");
@@ -40,13 +43,24 @@ export class SearchMenu {
     return this.input.value;
   }
 
+  /**
+   * Opens with its top-left corner at the point, moved left or opened upwards where it would
+   * leave the window. Laid out at its full height (all results) before it is placed.
+   */
   show(at: ViewportPoint): void {
     this.panel.style.left = `${at.x}px`;
     this.panel.style.top = `${at.y}px`;
     this.panel.classList.remove("hidden");
     this.input.value = "";
-    this.input.focus();
     this.update();
+    const { width, height } = this.panel.getBoundingClientRect();
+    const right = window.innerWidth - WINDOW_MARGIN;
+    const bottom = window.innerHeight - WINDOW_MARGIN;
+    const left = at.x + width > right ? right - width : at.x;
+    const top = at.y + height > bottom ? at.y - height : at.y;
+    this.panel.style.left = `${Math.max(WINDOW_MARGIN, left)}px`;
+    this.panel.style.top = `${Math.max(WINDOW_MARGIN, Math.min(top, bottom - height))}px`;
+    this.input.focus();
   }
 
   hide(): void {

@@ -51,6 +51,16 @@ describe("variable sublists", () => {
     expect($('.lateral-sublist[data-category="upload"]').classList.contains("expanded")).toBe(true);
   });
 
+  it("numbers past the variables restored after a restart, whose counter starts at 1 again", () => {
+    const { tasks, connections } = store.getTaskGraphForProject("3");
+    store.loadProjectData("3", tasks, connections, [
+      { id: "v", name: "var2", type: "float4", heap: "default" },
+    ]);
+    click('.lateral-sublist[data-category="default"] .lateral-sublist-new');
+    click('.lateral-sublist[data-category="default"] .lateral-sublist-new');
+    expect(store.getVariablesForProject("1").map((v) => v.name)).toEqual(["var3", "var4"]);
+  });
+
   it("chooses a type by Enter only when one button is left", () => {
     click('.lateral-sublist[data-category="default"] .lateral-sublist-new');
     click("#lateral-list-default .lateral-item-type");

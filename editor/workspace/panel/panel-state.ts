@@ -23,6 +23,19 @@ export function initialPanelState(): PanelState {
   };
 }
 
+/**
+ * The number for the next "var" + number name: the counter, moved past every such name already in
+ * use. The counter starts at 1 on each page load, while the variables come back from storage.
+ */
+export function nextVariableNumber(counter: number, names: Iterable<string>): number {
+  let next = counter;
+  for (const name of names) {
+    const match = /^var(\d+)$/.exec(name);
+    if (match) next = Math.max(next, Number(match[1]) + 1);
+  }
+  return next;
+}
+
 /** Lower-cased substring match of the search text against any of the given texts. */
 export function matchesSearch(searchText: string, ...texts: string[]): boolean {
   const query = searchText.toLowerCase();

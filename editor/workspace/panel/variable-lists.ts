@@ -2,10 +2,10 @@
 // float4 to its heap; items expand to show a type selector and are dragged onto node graphs.
 
 import type { ProjectStore } from "../../model/store";
-import type { Heap, Variable, VariableType } from "../../model/types";
+import { SLATE_IDS, type Heap, type Variable, type VariableType } from "../../model/types";
 import { emptyHint, focusTypeSearch, typedItem } from "./item-parts";
 import { textElement } from "../dom";
-import { matchesSearch, type PanelState } from "./panel-state";
+import { matchesSearch, nextVariableNumber, type PanelState } from "./panel-state";
 import { holdToDrag, type PanelDrag } from "./press-and-hold";
 
 const HEAPS: readonly Heap[] = ["upload", "default", "readback"];
@@ -28,8 +28,12 @@ export class VariableLists {
         setExpanded(sublist, !sublist.classList.contains("expanded"));
       });
       sublist.querySelector(".lateral-sublist-new")?.addEventListener("click", () => {
-        this.store.addVariable({ name: `var${this.state.variableCounter}`, type: "float4", heap });
-        this.state.variableCounter++;
+        const names = SLATE_IDS.flatMap((slate) => this.store.getVariablesForProject(slate)).map(
+          (v) => v.name,
+        );
+        const number = nextVariableNumber(this.state.variableCounter, names);
+        this.store.addVariable({ name: `var${number}`, type: "float4", heap });
+        this.state.variableCounter = number + 1;
         setExpanded(sublist, true);
       });
     }
@@ -83,8 +87,9 @@ export class VariableLists {
     const payload = { id: variable.id, name: variable.name, type: variable.type, heap: variable.heap };
     holdToDrag(item, this.drag, this.previewImage, () => ({
       item: { type: "variable", payload },
-      title: "Get",
-      outputName: variable.name,
+      // The node the drop makes: titled by the variable, its output the type's "Value".
+      title: variable.name,
+      outputName: "Value",
     }));
     return item;
   }
