@@ -78,6 +78,14 @@ function propagatePins(shown: ShownGraph, node: GraphNode): void {
   }
 }
 
+/** Node types whose title the user may edit: the subgraph node and its Entry node. */
+const RENAMABLE_NODE_TYPES: readonly string[] = ["subgraph_entry", "subgraph"];
+
+/** The Entry node inside a subgraph node, which carries the subgraph's name too. */
+function innerEntry(node: GraphNode): GraphNode | undefined {
+  return innerGraph(node)?.nodes.find((inner) => inner.type === "subgraph_entry");
+}
+
 const idPrefix = (task: Task, kind: string): string => `${task.type === "cpu" ? "cpu" : "gpu"}_${kind}`;
 
 export function nodeGraphOptions(store: ProjectStore, slate: OpenGraph, initialNodeTypes: NodeTypeList) {
@@ -216,20 +224,20 @@ export function nodeGraphOptions(store: ProjectStore, slate: OpenGraph, initialN
       }),
     isNodeRenamable: (id: string): boolean => {
       const graph = slate.shownGraph()?.graph;
-      return graph !== undefined && findNode(graph, id)?.type === "subgraph_entry";
+      return graph !== undefined && RENAMABLE_NODE_TYPES.includes(findNode(graph, id)?.type ?? "");
     },
-    // Renaming a subgraph's Entry node is how the user names the subgraph, breadcrumb included.
+    // Renaming a subgraph's Entry node, or the subgraph node itself, names the subgraph.
     onNodeRename: (id: string, name: string): void =>
-      editNode(
-        id,
-        (node, shown) => {
-          node.data.name = name;
-          if (!shown.parentNode) return;
+      editNode(id, (node, shown) => {
+        if (!RENAMABLE_NODE_TYPES.includes(node.type)) return;
+        node.data.name = name;
+        if (node.type === "subgraph_entry" && shown.parentNode) {
           shown.parentNode.data.name = name;
           slate.drawBreadcrumb();
-        },
-        "subgraph_entry",
-      ),
+        }
+        const entry = node.type === "subgraph" ? innerEntry(node) : undefined;
+        if (entry) entry.data.name = name;
+      }),
     isPinRenamable: (id: string, pinId: string, isOutput: boolean): boolean => {
       const graph = slate.shownGraph()?.graph;
       const node = graph && findNode(graph, id);

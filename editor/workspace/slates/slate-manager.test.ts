@@ -156,6 +156,38 @@ describe("opening a task", () => {
   });
 });
 
+describe("renaming", () => {
+  it("names a task, which its node and breadcrumb then show; the entry task keeps its name", () => {
+    taskOptions().addNode("gpu", 0, 0);
+    const task = store.tasks[1];
+    expect(taskOptions().getNodes()[1].name).toBeUndefined();
+    expect(taskOptions().isNodeRenamable("project_1_entry")).toBe(false);
+    expect(taskOptions().isNodeRenamable(task.id)).toBe(true);
+    taskOptions().onNodeRename(task.id, "Blur pass");
+    expect(taskOptions().getNodes()[1].name).toBe("Blur pass");
+    taskOptions().onNodeDoubleClick(task.id);
+    expect(crumbs()).toEqual(["Unified Graph*", "Blur pass"]);
+  });
+
+  it("names a subgraph node and the Entry node inside it, but no other node", () => {
+    openNewTask("gpu");
+    nodeOptions().addNode("subgraph", 0, 0);
+    nodeOptions().addNode("thread_id", 0, 0);
+    const [subgraph, other] = shownNodes().slice(2);
+    expect(nodeOptions().isNodeRenamable(other.id)).toBe(false);
+    nodeOptions().onNodeRename(other.id, "x");
+    expect(other.data.name).not.toBe("x");
+    nodeOptions().onNodeRename(subgraph.id, "Blur");
+    expect(subgraph.data.name).toBe("Blur");
+    expect(subgraph.data.subgraph!.nodes[0].data.name).toBe("Blur");
+    expect(
+      nodeOptions()
+        .getCustomNodeTypes()
+        .map((t) => t.name),
+    ).toEqual(["Blur"]);
+  });
+});
+
 describe("connecting tasks", () => {
   function cpuTaskWithOutput(): Task {
     const task = openNewTask("cpu");

@@ -15,14 +15,19 @@ export interface TaskOpener {
 
 const TASK_NAMES = { cpu: "CPU Task Graph", gpu: "GPU Task Graph" } as const;
 
+/** A task keeps its type's title ("CPU Task", "GPU Task") until the user names it. */
 function taskRecord(task: Task): NodeRecord {
-  return {
+  const record = {
     id: task.id,
     type: task.isProjectEntry ? "project_entry" : task.type,
     x: task.position.x,
     y: task.position.y,
   };
+  const named = !task.isProjectEntry && task.name !== TASK_NAMES[task.type];
+  return named ? { ...record, name: task.name } : record;
 }
+
+const isRenamableTask = (task: Task | undefined): task is Task => task !== undefined && !task.isProjectEntry;
 
 export function taskGraphOptions(store: ProjectStore, slate: TaskOpener) {
   /** Wires two tasks; a data wire dropped on a task's body first gives that task a new input. */
@@ -70,5 +75,9 @@ export function taskGraphOptions(store: ProjectStore, slate: TaskOpener) {
     removeConnection: (id: string): void => store.removeTaskConnection(id),
     onNodeDoubleClick: (id: string): void => slate.enterTask(id),
     getDynamicPins: (id: string) => taskDynamicPins(store.getTask(id)),
+    isNodeRenamable: (id: string): boolean => isRenamableTask(store.getTask(id)),
+    onNodeRename: (id: string, name: string): void => {
+      if (isRenamableTask(store.getTask(id))) store.updateTask(id, { name });
+    },
   } satisfies GraphEditorOptions;
 }
