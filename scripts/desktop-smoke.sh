@@ -13,7 +13,7 @@ if [ "${1:-}" != "--in-display" ]; then
   exec_dir="$work/app"
   mkdir -p "$exec_dir" "$work/data" "$work/cache" "$work/config" "$work/runtime"
   chmod 700 "$work/runtime"
-  cp "${VOLMAR_BIN_DIR:-$PWD/build/release/bin}/volmar" "$exec_dir/"
+  cp "${VOLMAR_BIN_DIR:-$PWD/build/release/bin}/volmar" "${VOLMAR_BIN_DIR:-$PWD/build/release/bin}/volmar_dialog_check" "$exec_dir/"
   # A random first display number keeps parallel runs on one machine from racing for the same one.
   XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" \
     XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 \
@@ -69,6 +69,27 @@ run_once() { # launch-number
   wait "$pid" || fail "volmar exited with status $? after its window was closed"
 }
 
+# The page's confirm() as the window's own dialog: titled "Volmar", cancelled by Escape, and the
+# page hears "no". Screenshot of the dialog (a long text in monospace that scrolls) kept.
+check_dialog() {
+  "$exec_dir/volmar_dialog_check" >"$exec_dir/dialog.log" 2>&1 &
+  local pid=$! title=""
+  for _ in $(seq 200); do
+    title=$(/usr/bin/python3 scripts/x11_window.py volmar-dialog-check dialog || true)
+    [ -n "$title" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ "$title" = "Volmar" ] || { kill "$pid" 2>/dev/null; fail "the page's confirm showed as '$title', not as a dialog titled 'Volmar'"; }
+  sleep 0.5
+  mkdir -p test-artifacts
+  import -window root test-artifacts/desktop-confirm.png
+  /usr/bin/python3 scripts/x11_window.py volmar-dialog-check cancel || fail "could not cancel the dialog"
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$pid" || fail "the page did not hear 'no' from the cancelled confirm: $(cat "$exec_dir/dialog.log")"
+}
+
 run_once 1
 run_once 2
-echo "desktop smoke: 1 passed, 0 failed"
+check_dialog
+echo "desktop smoke: 2 passed, 0 failed"

@@ -5,19 +5,26 @@ usage: x11_window.py CLASS title|min-size|close
   title     prints the window's title (_NET_WM_NAME), or nothing while there is no window
   min-size  prints the minimum size the window asks for, as WIDTHxHEIGHT
   close     asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW)
+  dialog    prints the title of the client's dialog (a window transient for another), if any
+  cancel    presses Escape in that dialog, as a user cancelling it does
 """
 import sys
 
-from Xlib import X, display, protocol
+from Xlib import X, XK, display, protocol
 
 
-def find_window(screen, wanted_class):
+def find_window(screen, wanted_class, transient=False):
     pending = [screen.root]
     while pending:
         window = pending.pop()
         try:
             wm_class = window.get_wm_class()
-            if wm_class and wm_class[0] == wanted_class and window.get_attributes().map_state == X.IsViewable:
+            if (
+                wm_class
+                and wm_class[0] == wanted_class
+                and window.get_attributes().map_state == X.IsViewable
+                and (window.get_wm_transient_for() is not None) == transient
+            ):
                 return window
             pending.extend(window.query_tree().children)
         except Exception:  # the window went away while we looked
@@ -27,10 +34,10 @@ def find_window(screen, wanted_class):
 
 def main(wanted_class, command):
     dpy = display.Display()
-    window = find_window(dpy.screen(), wanted_class)
+    window = find_window(dpy.screen(), wanted_class, transient=command in ("dialog", "cancel"))
     if window is None:
-        return 0 if command == "title" else 1
-    if command == "title":
+        return 0 if command in ("title", "dialog") else 1
+    if command in ("title", "dialog"):
         name = window.get_full_property(dpy.intern_atom("_NET_WM_NAME"), dpy.intern_atom("UTF8_STRING"))
         if name is not None:
             value = name.value
@@ -43,6 +50,14 @@ def main(wanted_class, command):
         delete = dpy.intern_atom("WM_DELETE_WINDOW")
         event = protocol.event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(event)
+        dpy.flush()
+    elif command == "cancel":
+        escape = dpy.keysym_to_keycode(XK.string_to_keysym("Escape"))
+        window.set_input_focus(X.RevertToParent, X.CurrentTime)
+        for kind in (protocol.event.KeyPress, protocol.event.KeyRelease):
+            event = kind(time=X.CurrentTime, root=dpy.screen().root, window=window, same_screen=1,
+                         child=X.NONE, root_x=0, root_y=0, event_x=0, event_y=0, state=0, detail=escape)
+            window.send_event(event, propagate=True)
         dpy.flush()
     else:
         print(__doc__, file=sys.stderr)

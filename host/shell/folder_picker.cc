@@ -41,6 +41,9 @@ gboolean GtkFolderPicker::show(gpointer held) {
       gtk_file_chooser_native_new(request->title.c_str(), picker.parent_,
                                   GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select", "_Cancel");
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(request->dialog), TRUE);
+  // The last folder chosen, else the home folder: never the empty "Recent" page.
+  const std::string& start = picker.last_folder_.empty() ? g_get_home_dir() : picker.last_folder_;
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(request->dialog), start.c_str());
   g_signal_connect_data(
       request->dialog, "response", G_CALLBACK(&GtkFolderPicker::on_response),
       new std::shared_ptr<Request>(request),
@@ -58,7 +61,7 @@ void GtkFolderPicker::on_response(GtkNativeDialog* dialog, gint response, gpoint
   // Escape and closing the chooser answer other codes than CANCEL: all of them mean "no folder".
   if (response == GTK_RESPONSE_ACCEPT) {
     GCharPtr path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
-    if (path) folder = path.get();
+    if (path) folder = request->picker->last_folder_ = path.get();
   }
   request->picker->settle(*request, std::move(folder));
 }

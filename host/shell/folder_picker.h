@@ -37,6 +37,7 @@ class GtkFolderPicker : public FolderPicker {
   void settle(Request& request, std::optional<std::string> folder);
 
   GtkWindow* parent_ = nullptr;
+  std::string last_folder_;  // main thread only; where the next chooser opens
   std::mutex mutex_;
   bool closed_ = false;
   std::vector<std::shared_ptr<Request>> pending_;

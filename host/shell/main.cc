@@ -18,6 +18,7 @@
 #include "shell/folder_picker.h"
 #include "shell/gobject_ptr.h"
 #include "shell/origin.h"
+#include "shell/script_dialogs.h"
 #include "shell/web_view.h"
 #include "shell/worker_pool.h"
 
@@ -84,6 +85,7 @@ void open_main_window(GtkApplication* app, gpointer data) {
   limits.min_height = kMinHeight;
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
   shell.picker.set_parent(GTK_WINDOW(window));
+  volmar::show_script_dialogs_in(view, GTK_WINDOW(window));
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_object_unref(view);
