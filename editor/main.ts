@@ -6,13 +6,19 @@ import { createNodePreview } from "./canvas/drag/node-preview";
 import { GraphEditor } from "./canvas/graph-editor";
 import { projectStore } from "./model/store";
 import { SlatePreviews } from "./workspace/preview/slate-previews";
+import { TaskThumbnails } from "./workspace/preview/task-thumbnails";
 import { startWorkspace } from "./workspace/shell/startup";
 import { SlateManager } from "./workspace/slates";
 
 document.addEventListener("contextmenu", (event) => event.preventDefault());
 
 function start(): void {
-  const slates = new SlateManager(projectStore, (container, options) => new GraphEditor(container, options));
+  const slates: SlateManager = new SlateManager(
+    projectStore,
+    (container, options) => new GraphEditor(container, options),
+    (slateId, taskId) => thumbnails.image(slateId, taskId),
+  );
+  const thumbnails: TaskThumbnails = new TaskThumbnails(projectStore, slates);
   startWorkspace({
     store: projectStore,
     slates,
@@ -23,6 +29,7 @@ function start(): void {
     storage: localStorage,
   });
   new SlatePreviews(projectStore, slates, localStorage).start();
+  thumbnails.start();
 }
 
 if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", start, { once: true });

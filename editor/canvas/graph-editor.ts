@@ -164,6 +164,7 @@ export class GraphEditor {
         image: isImageReady(this.image) ? this.image : null,
         measure: this.measure,
         bitmaps: this.bitmaps,
+        thumbnailOf: (nodeId) => this.options.getNodeThumbnail?.(nodeId) ?? null,
       },
       frame,
       {

@@ -50,6 +50,8 @@ export interface GraphEditorOptions {
   onSavedSubgraphDrop?(subgraphId: string, subgraphType: string, x: number, y: number): void;
   canDropVariable?(variable: Variable): { canGet: boolean; canSet: boolean };
   onSelectionChange?(selectedNodeIds: ReadonlySet<string>): void;
+  /** A small picture for the node's top-right corner, or null for none. */
+  getNodeThumbnail?(nodeId: string): CanvasImageSource | null;
 }
 
 /** The pin id of a wire released on a node's body, for the owner to resolve. */

@@ -14,6 +14,7 @@ import {
   type WorldRect,
 } from "./coords";
 import { drawNode, type Hover, type NodeLook } from "./draw-node";
+import { drawNodeThumbnail } from "./node-thumbnail";
 import type { GraphFrame, LaidOutNode } from "./graph-frame";
 import { pinAnchor, type MeasureLabel } from "./layout";
 import { Pen } from "./pen";
@@ -64,6 +65,8 @@ export interface Surface {
   readonly measure: MeasureLabel;
   /** The editor's kept node looks; without it every node is drawn directly. */
   readonly bitmaps?: NodeBitmaps;
+  /** A picture shown in a node's corner, drawn over its look. */
+  readonly thumbnailOf?: (nodeId: string) => CanvasImageSource | null;
 }
 
 export function renderPass(surface: Surface, frame: GraphFrame, state: RenderState): void {
@@ -139,9 +142,12 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
       selected: state.selectedNodeIds.has(record.id),
       hover: state.hover?.nodeId === record.id ? state.hover : null,
     };
-    if (surface.bitmaps?.blit(ctx, laid.node, laid.layout, look, place)) continue;
+    const blitted = surface.bitmaps?.blit(ctx, laid.node, laid.layout, look, place) === true;
+    const thumbnail = surface.thumbnailOf?.(record.id) ?? null;
+    if (blitted && !thumbnail) continue;
     ctx.setTransform(ratio * zoom, 0, 0, ratio * zoom, ratio * panX, ratio * panY);
-    drawNode(ctx, laid.node, laid.layout, { ...look, pen });
+    if (!blitted) drawNode(ctx, laid.node, laid.layout, { ...look, pen });
+    if (thumbnail) drawNodeThumbnail(pen, thumbnail, laid.layout.rect, zoom);
   }
   surface.bitmaps?.endPass();
 

@@ -14,7 +14,8 @@ export interface SlateSource {
   controller(slateId: SlateId): SlateController | undefined;
 }
 
-const EVENTS = [
+/** Changes after which what a slate's graphs draw may differ. */
+export const GRAPH_EVENTS = [
   "task-graph-changed",
   "node-graph-changed",
   "view-changed",
@@ -33,7 +34,7 @@ export class SlatePreviews {
   ) {}
 
   start(): void {
-    for (const name of EVENTS) this.store.on(name, this.schedule);
+    for (const name of GRAPH_EVENTS) this.store.on(name, this.schedule);
   }
 
   /** The panel of a slate, made on first use. */

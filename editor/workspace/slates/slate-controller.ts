@@ -10,7 +10,7 @@ import { breadcrumbItems, type BreadcrumbTarget } from "./breadcrumb";
 import { drawBreadcrumb } from "./breadcrumb-view";
 import { shownGraph, type ShownGraph } from "./graph-path";
 import { nodeGraphOptions } from "./node-graph-options";
-import { taskGraphOptions } from "./task-graph-options";
+import { taskGraphOptions, type TaskThumbnail } from "./task-graph-options";
 
 /** What the slate asks of a graph editor. */
 export interface SlateEditor {
@@ -52,11 +52,12 @@ export class SlateController {
     private readonly store: ProjectStore,
     elements: SlateElements,
     createEditor: EditorFactory,
+    thumbnailOf?: TaskThumbnail,
   ) {
     this.taskGraphContainer = elements.taskGraphContainer;
     this.nodeGraphContainer = elements.nodeGraphContainer;
     this.breadcrumb = elements.breadcrumb;
-    this.taskGraphEditor = createEditor(this.taskGraphContainer, taskGraphOptions(store, this));
+    this.taskGraphEditor = createEditor(this.taskGraphContainer, taskGraphOptions(store, this, thumbnailOf));
     this.nodeGraphEditor = createEditor(
       this.nodeGraphContainer,
       nodeGraphOptions(store, this, GPU_NODE_CATALOG),

@@ -26,6 +26,8 @@ export class SlateManager {
   constructor(
     private readonly store: ProjectStore,
     private readonly createEditor: EditorFactory,
+    /** The picture of a slate's task on its task graph. */
+    private readonly thumbnailOf?: (slateId: SlateId, taskId: string) => CanvasImageSource | null,
   ) {}
 
   /** Builds slates "1" to "4" in their containers, then starts following the store. */
@@ -75,7 +77,9 @@ export class SlateManager {
     container.append(taskGraphContainer, nodeGraphContainer, breadcrumb);
 
     const elements = { taskGraphContainer, nodeGraphContainer, breadcrumb };
-    const controller = new SlateController(slateId, this.store, elements, this.createEditor);
+    const { thumbnailOf } = this;
+    const taskThumbnail = thumbnailOf && ((taskId: string) => thumbnailOf(slateId, taskId));
+    const controller = new SlateController(slateId, this.store, elements, this.createEditor, taskThumbnail);
     this.controllers.set(slateId, controller);
     controller.drawBreadcrumb();
   }

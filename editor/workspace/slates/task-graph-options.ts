@@ -29,7 +29,10 @@ function taskRecord(task: Task): NodeRecord {
 
 const isRenamableTask = (task: Task | undefined): task is Task => task !== undefined && !task.isProjectEntry;
 
-export function taskGraphOptions(store: ProjectStore, slate: TaskOpener) {
+/** The picture a task shows in its corner, or null for none. */
+export type TaskThumbnail = (taskId: string) => CanvasImageSource | null;
+
+export function taskGraphOptions(store: ProjectStore, slate: TaskOpener, thumbnailOf?: TaskThumbnail) {
   /** Wires two tasks; a data wire dropped on a task's body first gives that task a new input. */
   function addConnection(fromTaskId: string, fromPinId: string, toTaskId: string, toPinId: string): void {
     if (toPinId === AUTO_CREATE_PIN_ID) {
@@ -79,5 +82,6 @@ export function taskGraphOptions(store: ProjectStore, slate: TaskOpener) {
     onNodeRename: (id: string, name: string): void => {
       if (isRenamableTask(store.getTask(id))) store.updateTask(id, { name });
     },
+    getNodeThumbnail: (id: string) => thumbnailOf?.(id) ?? null,
   } satisfies GraphEditorOptions;
 }
