@@ -1,6 +1,7 @@
 // Switching between the quadrant view and one slate opened full size beside the lateral panel.
 
 import { SLATE_IDS, type SlateId } from "../../model/types";
+import { projectNameInput } from "../storage";
 
 const GAP_RIGHT_OF_PANEL = 15;
 
@@ -52,6 +53,7 @@ export class SlateSelection {
   }
 
   showQuadrants(): void {
+    showProjectNames();
     show(byId("projects-workspace"));
     for (const indicator of indicators()) indicator.classList.add("active");
     hide(byId("slate-huge"));
@@ -66,6 +68,15 @@ export class SlateSelection {
     if (!panel) return;
     const left = `${panel.getBoundingClientRect().right + GAP_RIGHT_OF_PANEL}px`;
     for (const element of [byId("slate-huge"), ...slateViews()]) if (element) element.style.left = left;
+  }
+}
+
+/** Each card shows the name of the project in its slate, as its name field holds it now. */
+function showProjectNames(): void {
+  for (const card of document.querySelectorAll<HTMLElement>("#projects-workspace [data-project-id]")) {
+    const name = projectNameInput(card.dataset.projectId ?? "")?.value.trim();
+    const label = card.querySelector(".slate-card-label");
+    if (label && name) label.textContent = name;
   }
 }
 
