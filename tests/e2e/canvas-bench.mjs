@@ -1,5 +1,6 @@
-// Entry point of the canvas benchmark: `node tests/e2e/canvas-bench.mjs`. Vite loads the
-// TypeScript runner; the figures are printed, never judged.
+// Entry point of the canvas benchmarks: `node tests/e2e/canvas-bench.mjs` prints GraphEditor beside
+// litegraph.js, then GraphEditor's own figures on a mixed graph; `--litegraph` prints only the
+// first. Vite loads the TypeScript runners; the figures are printed, never judged.
 
 import { createServer } from "vite";
 
@@ -9,11 +10,10 @@ const vite = await createServer({
   server: { middlewareMode: true, hmr: false, watch: null },
   appType: "custom",
 });
+const load = (file) => vite.ssrLoadModule(new URL(file, import.meta.url).pathname);
 try {
-  const { runCanvasBenchmark } = await vite.ssrLoadModule(
-    new URL("./canvas-bench.ts", import.meta.url).pathname,
-  );
-  await runCanvasBenchmark();
+  await (await load("./canvas-compare.ts")).runCanvasComparison();
+  if (!process.argv.includes("--litegraph")) await (await load("./canvas-bench.ts")).runCanvasBenchmark();
 } finally {
   await vite.close();
 }

@@ -2,7 +2,7 @@
 // of the page's own clock, and the main thread's CPU time per step, which other work on the
 // machine does not inflate.
 
-import type { CDPSession } from "playwright-core";
+import type { Browser, CDPSession, Page } from "playwright-core";
 import { launchChromium } from "./chromium";
 import { serveCanvasPage } from "./canvas-fixture";
 
@@ -18,7 +18,8 @@ const VIEWS = [
 const PASSES = 60;
 const MOVES = 400;
 
-async function threadMs(cdp: CDPSession): Promise<number> {
+/** Main-thread CPU time of the page so far. */
+export async function threadMs(cdp: CDPSession): Promise<number> {
   const { metrics } = await cdp.send("Performance.getMetrics");
   return 1000 * metrics.find((m) => m.name === "ThreadTime")!.value;
 }
@@ -31,14 +32,20 @@ async function measure<T>(cdp: CDPSession, repetitions: number, step: () => Prom
   return { median, cpu };
 }
 
+/** A 1600 × 1000 page whose main-thread CPU time can be read. */
+export async function openBenchPage(browser: Browser, url: string): Promise<{ page: Page; cdp: CDPSession }> {
+  const page = await browser.newPage({ viewport: { width: 1600, height: 1000 } });
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Performance.enable", { timeDomain: "threadTicks" });
+  await page.goto(url);
+  return { page, cdp };
+}
+
 export async function runCanvasBenchmark(): Promise<void> {
   const server = await serveCanvasPage();
   const browser = await launchChromium();
   try {
-    const page = await browser.newPage({ viewport: { width: 1600, height: 1000 } });
-    const cdp = await page.context().newCDPSession(page);
-    await cdp.send("Performance.enable", { timeDomain: "threadTicks" });
-    await page.goto(`${server.url}bench.html`);
+    const { page, cdp } = await openBenchPage(browser, `${server.url}bench.html`);
     await page.waitForFunction(() => window.canvasBench !== undefined);
     console.log(`canvas benchmark: 1600 x 1000 canvas, ${PASSES} passes and ${MOVES} pointer moves per row`);
     console.log("  median of the page's clock / main-thread CPU per pass or move, in ms");

@@ -36,7 +36,13 @@ export async function serveCanvasPage(): Promise<CanvasPageServer> {
       outDir,
       emptyOutDir: true,
       minify: false,
-      rollupOptions: { input: { index: join(root, "index.html"), bench: join(root, "bench.html") } },
+      rollupOptions: {
+        input: {
+          index: join(root, "index.html"),
+          bench: join(root, "bench.html"),
+          compare: join(root, "compare.html"),
+        },
+      },
     },
   });
   const server = await preview({ ...config, build: { outDir }, preview: { host: "127.0.0.1", port: 0 } });

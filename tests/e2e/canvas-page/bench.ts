@@ -10,6 +10,7 @@ import {
   type GraphEditorOptions,
   type NodeRecord,
 } from "../../../editor/canvas";
+import { median } from "./median";
 
 /** A mix of small and tall nodes, with switches, value boxes and labels. */
 const TYPES = [
@@ -25,11 +26,6 @@ const TYPES = [
   "break_float4",
 ];
 const COLUMNS = 40;
-
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)]!;
-}
 
 function syntheticGraph(nodeCount: number, wireCount: number) {
   const nodes: NodeRecord[] = [];
