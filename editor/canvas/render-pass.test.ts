@@ -145,7 +145,7 @@ describe("render pass canvas state", () => {
     const wire = strokes.filter((c) => c.lineWidth === 2);
     expect(wire.map((c) => c.strokeStyle)).toEqual([
       "#4a9eff",
-      ...[0.942, 0.825, 0.708, 0.592, 0.475, 0.358].map((a) => `rgba(74, 158, 255, ${a})`),
+      ...[0.912, 0.738, 0.563, 0.388].map((a) => `rgba(74, 158, 255, ${a})`),
     ]);
     expect(strokes.slice(0, wire.length)).toEqual(wire);
     const circleColors = strokes

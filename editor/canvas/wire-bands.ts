@@ -9,11 +9,11 @@ import type { Pen } from "./pen";
 import { wireBend } from "./wire";
 
 /** Bands of the fading part; each is off the true gradient by at most 0.35 / FADE_BANDS opacity. */
-const FADE_BANDS = 6;
+const FADE_BANDS = 4;
 const FADE_FROM = 0.4;
 const END_ALPHA = 0.3;
-/** Halvings when looking for where a band starts along a wire. */
-const SEARCH_STEPS = 12;
+/** Points along a wire at which its share of the way is sampled to place the band edges. */
+const SAMPLES = 16;
 const WIRE_WIDTH = 2;
 
 /** Stroke style of each band, the full-colour band first. */
@@ -29,11 +29,14 @@ function bandStyles(hex: string): string[] {
 
 const STYLES = { exec: bandStyles(wireColor(true)), data: bandStyles(wireColor(false)) };
 
-/** Where each band starts, as a share of the way from start to end. */
-const BAND_STARTS = Array.from(
+/** Where each band ends, as a share of the way from start to end. */
+const BAND_ENDS = Array.from(
   { length: FADE_BANDS + 1 },
   (_, band) => FADE_FROM + ((1 - FADE_FROM) * band) / FADE_BANDS,
 );
+
+/** Share of the way along the line from start to end at each sample, reused wire after wire. */
+const shares = new Float64Array(SAMPLES + 1);
 
 export class WireBatch {
   /** Per colour and band, eight numbers a piece: start, two control points, end. */
@@ -49,31 +52,31 @@ export class WireBatch {
     // A gradient of no length paints nothing.
     if (length2 === 0) return;
     const bend = wireBend(start, end);
-    const curve = [start.x, start.y, start.x + bend, start.y, end.x - bend, end.y, end.x, end.y];
-    // The share of the way along the line from start to end at curve parameter t.
-    const along = (t: number) => {
+    const curve: Curve = [start.x, start.y, start.x + bend, start.y, end.x - bend, end.y, end.x, end.y];
+    for (let i = 0; i <= SAMPLES; i++) {
+      const t = i / SAMPLES;
       const u = 1 - t;
       const a = 3 * u * u * t;
       const b = 3 * u * t * t;
       const c = t * t * t;
-      const x = a * curve[2]! + b * curve[4]! + c * end.x + (u * u * u - 1) * start.x;
-      const y = a * curve[3]! + b * curve[5]! + c * end.y + (u * u * u - 1) * start.y;
-      return (x * dx + y * dy) / length2;
-    };
+      // The curve's point less its start, projected on the line from start to end.
+      const x = a * bend + b * (dx - bend) + c * dx;
+      const y = b * dy + c * dy;
+      shares[i] = (x * dx + y * dy) / length2;
+    }
     const lists = isExec ? this.pieces.exec : this.pieces.data;
     let from = 0;
+    let sample = 0;
     for (let band = 0; band <= FADE_BANDS; band++) {
       let to = 1;
       if (band < FADE_BANDS) {
-        let low = from;
-        let high = 1;
-        const edge = BAND_STARTS[band]!;
-        for (let i = 0; i < SEARCH_STEPS; i++) {
-          const mid = (low + high) / 2;
-          if (along(mid) < edge) low = mid;
-          else high = mid;
-        }
-        to = high;
+        // The first sample past the band's end, and a straight line back to the one before it.
+        const edge = BAND_ENDS[band]!;
+        while (sample < SAMPLES && shares[sample + 1]! < edge) sample++;
+        const low = shares[sample]!;
+        const high = shares[Math.min(sample + 1, SAMPLES)]!;
+        const within = high > low ? Math.min(1, Math.max(0, (edge - low) / (high - low))) : 1;
+        to = Math.max(from, (sample + within) / SAMPLES);
       }
       if (to > from) pushPiece(lists[band]!, curve, from, to);
       from = to;
@@ -82,12 +85,13 @@ export class WireBatch {
 
   /** Strokes every band and empties the batch. */
   stroke(pen: Pen): void {
+    const { ctx } = pen;
     pen.lineWidth(WIRE_WIDTH);
     for (const kind of ["exec", "data"] as const) {
       const lists = this.pieces[kind];
-      lists.forEach((list, band) => {
-        if (list.length === 0) return;
-        const { ctx } = pen;
+      for (let band = 0; band < lists.length; band++) {
+        const list = lists[band]!;
+        if (list.length === 0) continue;
         ctx.beginPath();
         for (let at = 0; at < list.length; at += 8) {
           ctx.moveTo(list[at]!, list[at + 1]!);
@@ -103,32 +107,30 @@ export class WireBatch {
         pen.strokeStyle(STYLES[kind][band]!);
         ctx.stroke();
         list.length = 0;
-      });
+      }
     }
   }
 }
 
-/** Appends the part of a cubic curve between parameters t0 and t1 (de Casteljau). */
-function pushPiece(list: number[], c: readonly number[], t0: number, t1: number): void {
-  // Cut at t1 and keep the first part, then cut that at t0 / t1 and keep the second.
-  const first = split(c, t1).slice(0, 8);
-  const piece = t0 > 0 ? split(first, t0 / t1).slice(6) : first;
-  list.push(...piece);
+/** A cubic curve's four points as x, y pairs. */
+type Curve = readonly [number, number, number, number, number, number, number, number];
+
+/**
+ * Appends the part of a cubic curve between parameters t0 and t1. Its points are the curve's
+ * blossom at (t0, t0, t0), (t0, t0, t1), (t0, t1, t1) and (t1, t1, t1).
+ */
+function pushPiece(list: number[], c: Curve, t0: number, t1: number): void {
+  const x = (u: number, v: number, w: number) => blossom(c[0], c[2], c[4], c[6], u, v, w);
+  const y = (u: number, v: number, w: number) => blossom(c[1], c[3], c[5], c[7], u, v, w);
+  list.push(x(t0, t0, t0), y(t0, t0, t0), x(t0, t0, t1), y(t0, t0, t1));
+  list.push(x(t0, t1, t1), y(t0, t1, t1), x(t1, t1, t1), y(t1, t1, t1));
 }
 
-/** Both halves of a cubic curve cut at t, sharing the middle point: fourteen numbers. */
-function split(c: readonly number[], t: number): number[] {
-  const lerp = (a: number, b: number) => a + (b - a) * t;
-  const out: number[] = [];
-  for (let axis = 0; axis < 2; axis++) {
-    const [p0, p1, p2, p3] = [c[axis]!, c[2 + axis]!, c[4 + axis]!, c[6 + axis]!];
-    const q0 = lerp(p0, p1);
-    const q1 = lerp(p1, p2);
-    const q2 = lerp(p2, p3);
-    const r0 = lerp(q0, q1);
-    const r1 = lerp(q1, q2);
-    const s = lerp(r0, r1);
-    [p0, q0, r0, s, r1, q2, p3].forEach((value, i) => (out[2 * i + axis] = value));
-  }
-  return out;
+function blossom(p0: number, p1: number, p2: number, p3: number, u: number, v: number, w: number): number {
+  const q0 = p0 + (p1 - p0) * u;
+  const q1 = p1 + (p2 - p1) * u;
+  const q2 = p2 + (p3 - p2) * u;
+  const r0 = q0 + (q1 - q0) * v;
+  const r1 = q1 + (q2 - q1) * v;
+  return r0 + (r1 - r0) * w;
 }
