@@ -2,7 +2,9 @@
 # Desktop figures (a benchmark, not a test: it prints and never fails on a number):
 #   cold start of volmar under Xvfb, from process start to the page's first bridge call (median of 5),
 #   with the CPU time volmar and its WebKit processes spent until then (on a busy machine the
-#   wall time waits for other work; the CPU time does not),
+#   wall time waits for other work; the CPU time does not), beside the same figures of a bare
+#   WebKitGTK window set up the same way whose page makes one bridge call
+#   (scripts/bench-desktop-baseline.cc, built here; runs alternate between the two),
 #   size of the volmar executable with its embedded front end,
 #   peak memory (VmHWM) of volmar and its WebKit processes after start-up, summed (median of 5);
 #   that sum counts the shared WebKit libraries once per process, so the proportional share
@@ -17,6 +19,9 @@ if [ "${1:-}" != "--in-display" ]; then
   mkdir -p "$work/app" "$work/data" "$work/cache" "$work/config" "$work/runtime"
   chmod 700 "$work/runtime"
   cp "${VOLMAR_BIN_DIR:-$PWD/build/release/bin}/volmar" "$work/app/"
+  # shellcheck disable=SC2046
+  c++ -std=c++20 -O2 -o "$work/app/baseline" scripts/bench-desktop-baseline.cc \
+    $(pkg-config --cflags --libs gtk+-3.0 webkit2gtk-4.1)
   # A random first display number keeps parallel runs on one machine from racing for the same one.
   XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" \
     XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 \
@@ -31,19 +36,31 @@ peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0
 cpu_ms() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | awk -v hz="$(getconf CLK_TCK)" '{ print int(($12 + $13) * 1000 / hz) }' || echo 0; }
 pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
 
-starts=() cpu_times=() memories=() footprints=()
-for run in 1 2 3 4 5; do
+# Starts a program, waits for its first bridge call and appends its figures to the named arrays.
+cold_start() {
+  local program=$1 starts_var=$2 cpu_var=$3
+  local started pid cpu first_call
   started=$(date +%s%3N)
-  VOLMAR_TRACE=1 "$app/volmar" >"$log" 2>&1 &
+  VOLMAR_TRACE=1 "$app/$program" >"$log" 2>&1 &
   pid=$!
-  for _ in $(seq 300); do grep -q '^volmar: bridge ' "$log" && break; sleep 0.02; done
+  for _ in $(seq 300); do grep -q "^$program: bridge " "$log" && break; sleep 0.02; done
   cpu=0
   for process in "$pid" $(pgrep -P "$pid"); do cpu=$((cpu + $(cpu_ms "$process"))); done
-  cpu_times+=("$cpu")
-  first_call=$(awk '/^volmar: bridge / { print $NF; exit }' "$log")
-  [ -n "$first_call" ] || { echo "run $run: no bridge call within 6 s"; cat "$log"; kill "$pid"; exit 1; }
-  starts+=($((first_call - started)))
+  first_call=$(awk -v p="$program: bridge " 'index($0, p) == 1 { print $NF; exit }' "$log")
+  [ -n "$first_call" ] || { echo "$program: no bridge call within 6 s"; cat "$log"; kill "$pid"; exit 1; }
+  eval "$starts_var+=($((first_call - started)))"
+  eval "$cpu_var+=($cpu)"
+  last_pid=$pid
+}
 
+starts=() cpu_times=() memories=() footprints=() base_starts=() base_cpu_times=()
+for run in 1 2 3 4 5; do
+  cold_start baseline base_starts base_cpu_times
+  /usr/bin/python3 scripts/x11_window.py baseline close
+  wait "$last_pid"
+
+  cold_start volmar starts cpu_times
+  pid=$last_pid
   sleep 3 # let the page settle before reading peaks
   peak=0 pss=0
   for process in "$pid" $(pgrep -P "$pid"); do
@@ -59,6 +76,11 @@ done
 
 echo "cold start to first bridge call: median $(printf '%s\n' "${starts[@]}" | median) ms (runs: ${starts[*]} ms; goal < 600 ms)"
 echo "CPU time of volmar + WebKit processes until then: median $(printf '%s\n' "${cpu_times[@]}" | median) ms (runs: ${cpu_times[*]} ms)"
+base_start=$(printf '%s\n' "${base_starts[@]}" | median)
+base_cpu=$(printf '%s\n' "${base_cpu_times[@]}" | median)
+echo "bare WebKitGTK window, the same way: median $base_start ms (runs: ${base_starts[*]} ms), CPU median $base_cpu ms (runs: ${base_cpu_times[*]} ms)"
+echo "volmar / bare window: $(awk -v a="$(printf '%s\n' "${starts[@]}" | median)" -v b="$base_start" 'BEGIN { printf "%.2f", a / b }') wall," \
+  "$(awk -v a="$(printf '%s\n' "${cpu_times[@]}" | median)" -v b="$base_cpu" 'BEGIN { printf "%.2f", a / b }') CPU (goal <= 1.2)"
 echo "volmar executable: $(($(stat -c %s "$app/volmar") / 1024)) KiB (goal < 10 MB)"
 echo "peak memory, volmar + WebKit processes: median $(printf '%s\n' "${memories[@]}" | median) MiB (runs: ${memories[*]} MiB; goal < 350 MB)"
 echo "proportional footprint (PSS) of the same: median $(printf '%s\n' "${footprints[@]}" | median) MiB"
