@@ -31,6 +31,7 @@ import { ViewControls } from "./view-controls";
 import { crowdedInputs, wireEnds } from "./wires/wire-ends";
 import { hitWire } from "./wires/wire-hit";
 import { drawCrowdedInputs, drawWireHalo } from "./wires/wire-marks";
+import { drawProblemMarks, problemAt } from "./problem-mark";
 import type { MeasureLabel } from "./layout";
 import { NodeBitmaps } from "./node-bitmaps";
 import { isImageReady, loadNodeImage } from "./node-image";
@@ -180,7 +181,11 @@ export class GraphEditor {
             const ends = connection && wireEnds(frame, connection);
             if (ends) drawWireHalo(ctx, ends);
           },
-          overNodes: (ctx) => drawCrowdedInputs(ctx, frame, crowdedInputs(frame)),
+          overNodes: (ctx) => {
+            drawCrowdedInputs(ctx, frame, crowdedInputs(frame));
+            const problemOf = this.options.getNodeProblem;
+            if (problemOf) drawProblemMarks(ctx, frame, problemOf);
+          },
         },
       },
     );
@@ -410,6 +415,9 @@ export class GraphEditor {
       frame && !hover && this.options.removeConnection && !topmostNodeAt(frame, point)
         ? (hitWire(frame, point, this.view.zoom)?.id ?? null)
         : null;
+    const problemOf = this.options.getNodeProblem;
+    const problem = frame && problemOf ? problemAt(frame, point, problemOf) : "";
+    if (this.canvas.title !== problem) this.canvas.title = problem;
     if (!sameHover(hover, this.hover) || wire !== this.hoveredWireId) {
       this.hover = hover;
       this.hoveredWireId = wire;

@@ -52,6 +52,8 @@ export interface GraphEditorOptions {
   onSelectionChange?(selectedNodeIds: ReadonlySet<string>): void;
   /** A small picture for the node's top-right corner, or null for none. */
   getNodeThumbnail?(nodeId: string): CanvasImageSource | null;
+  /** A problem to mark the node with, its message shown while the pointer is on the node. */
+  getNodeProblem?(nodeId: string): string | undefined;
 }
 
 /** The pin id of a wire released on a node's body, for the owner to resolve. */

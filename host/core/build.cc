@@ -12,6 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kBuildCancelledMessage = "Build cancelled";
+
 // Checks made before anything is touched: the name becomes a folder and a file name, the
 // paths are joined to the build and output folders; none may lead outside them.
 std::optional<std::string> refuse_escaping_arguments(const std::string& project_name,
@@ -37,21 +39,53 @@ std::optional<std::string> write_below(const fs::path& root, const ProjectFile& 
   return std::nullopt;
 }
 
+// Cargo draws its progress bar ("Building [==> ] 3/10: crate") even off a terminal when asked;
+// each drawing ends with a carriage return. The captured text keeps Cargo's other lines only.
+std::string without_progress_bars(std::string_view text) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      kept.append(text.substr(start));
+      break;
+    }
+    const bool redrawn = text[end] == '\r' && (end + 1 >= text.size() || text[end + 1] != '\n');
+    if (!redrawn) kept.append(text.substr(start, end + 1 - start));
+    start = end + 1;
+  }
+  return kept;
+}
+
+BuildResult cancelled_result(std::string output) {
+  BuildResult result;
+  result.error = kBuildCancelledMessage;
+  result.output = std::move(output);
+  return result;
+}
+
 }  // namespace
 
 Outcome ProjectBuilder::compile(const std::string& project_name,
                                 const std::vector<ProjectFile>& files,
-                                const std::string& output_dir) {
+                                const std::string& output_dir, BuildLog& log) {
+  struct FinishLog {
+    BuildLog& log;
+    ~FinishLog() { log.finish(); }
+  } finish{log};
   if (auto refusal = refuse_escaping_arguments(project_name, files)) {
     return Outcome::failure(*refusal);
   }
+  if (log.stop_requested()) return Outcome::success(cancelled_result(""));
   const KeyedMutex::Lock lock = build_dirs_.lock(project_name);
-  return compile_locked(project_name, files, output_dir);
+  // Cancelled while an earlier build of the name ran: nothing is touched.
+  if (log.stop_requested()) return Outcome::success(cancelled_result(""));
+  return compile_locked(project_name, files, output_dir, log);
 }
 
 Outcome ProjectBuilder::compile_locked(const std::string& project_name,
                                        const std::vector<ProjectFile>& files,
-                                       const std::string& output_dir) const {
+                                       const std::string& output_dir, BuildLog& log) const {
   const fs::path build_dir = platform_.temp_dir() / path_from_utf8("quib_build_" + project_name);
   std::error_code ec;
   if (entry_exists(build_dir)) {
@@ -86,15 +120,22 @@ Outcome ProjectBuilder::compile_locked(const std::string& project_name,
   const auto install_dir = installation_dir(platform_);
   if (!install_dir) return Outcome::failure(std::string(kNoInstallDirMessage));
 
-  const auto run = platform_.run("cargo", {"build", "--release"}, build_dir,
-                                 {{"VOLMAR_HOME", install_dir->string()}});
+  if (log.stop_requested()) return Outcome::success(cancelled_result(""));
+  const ProcessWatch watch{[&log](std::string_view line) { log.add_line(to_valid_utf8(line)); },
+                           [&log] { return log.stop_requested(); }};
+  const auto run = platform_.run_watched("cargo", {"build", "--release"}, build_dir,
+                                         {{"VOLMAR_HOME", install_dir->string()},
+                                          {"CARGO_TERM_PROGRESS_WHEN", "always"},
+                                          {"CARGO_TERM_PROGRESS_WIDTH", "100"}},
+                                         watch);
   if (const auto* start_error = std::get_if<StartError>(&run)) {
     return Outcome::failure("Failed to run cargo: " + start_error->message);
   }
   const ProcessOutput& cargo = std::get<ProcessOutput>(run);
-  const std::string cargo_stderr = to_valid_utf8(cargo.stderr_text);
+  const std::string cargo_stderr = to_valid_utf8(without_progress_bars(cargo.stderr_text));
   BuildResult result;
-  result.output = to_valid_utf8(cargo.stdout_text) + "\n" + cargo_stderr;
+  result.output = to_valid_utf8(without_progress_bars(cargo.stdout_text)) + "\n" + cargo_stderr;
+  if (cargo.stopped) return Outcome::success(cancelled_result(std::move(result.output)));
 
   if (cargo.exit_code != 0) {
     result.error = "Compilation failed:\n" + cargo_stderr;

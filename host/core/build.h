@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/build_events.h"
 #include "core/command_table.h"
 #include "core/keyed_mutex.h"
 #include "core/records.h"
@@ -19,13 +20,15 @@ class ProjectBuilder {
   // Writes `files` to a fresh build directory and to `output_dir`/src, runs
   // `cargo build --release` and copies the executable into `output_dir`. Answers a
   // BuildResult once cargo ran. Builds of one project name wait for each other, since
-  // they share the build directory.
+  // they share the build directory. Cargo's output lines go to `log` as they come; a stop
+  // requested there ends Cargo and everything it started, and answers "Build cancelled"
+  // without touching the output folder further.
   Outcome compile(const std::string& project_name, const std::vector<ProjectFile>& files,
-                  const std::string& output_dir);
+                  const std::string& output_dir, BuildLog& log);
 
  private:
   Outcome compile_locked(const std::string& project_name, const std::vector<ProjectFile>& files,
-                         const std::string& output_dir) const;
+                         const std::string& output_dir, BuildLog& log) const;
 
   const Platform& platform_;
   KeyedMutex build_dirs_;

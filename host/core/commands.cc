@@ -5,14 +5,34 @@
 #include "core/build.h"
 #include "core/decode.h"
 #include "core/records.h"
+#include "core/shader_check.h"
 #include "core/storage.h"
 
 namespace volmar {
+
+namespace {
+
+const std::string& require_build_id(const Json& args) {
+  const std::string& id = require_string(args, "buildId");
+  if (!is_build_id(id)) throw DecodeError("'buildId' must be 1 to 64 letters, digits, '-' or '_'");
+  return id;
+}
+
+std::size_t require_count(const Json& args, std::string_view key) {
+  const Json& value = require(args, key);
+  if (!value.is_number_unsigned()) {
+    throw DecodeError("'" + std::string(key) + "' must be a whole number of at least 0");
+  }
+  return value.get<std::size_t>();
+}
+
+}  // namespace
 
 void register_commands(CommandTable& table, const Platform& platform, FolderPicker* picker) {
   auto storage = std::make_shared<ProjectStorage>(platform);
   // One builder for every worker, so that builds of one name queue on its lock.
   auto builder = std::make_shared<ProjectBuilder>(platform);
+  auto build_logs = std::make_shared<BuildLogs>();
 
   table.add("save_project", [storage](const Json& args) -> PreparedCall {
     ProjectData data = project_data_from_json(require(args, "projectData"), "projectData");
@@ -28,13 +48,33 @@ void register_commands(CommandTable& table, const Platform& platform, FolderPick
     return [storage, name = require_string(args, "projectName")] { return storage->exists(name); };
   });
 
-  table.add("compile_project", [builder](const Json& args) -> PreparedCall {
+  table.add("compile_project", [builder, build_logs](const Json& args) -> PreparedCall {
     std::string name = require_string(args, "projectName");
     std::vector<ProjectFile> files = project_files_from_json(require_array(args, "files"), "files");
     std::string output_dir = require_string(args, "outputDir");
-    return
-        [builder, name = std::move(name), files = std::move(files),
-         output_dir = std::move(output_dir)] { return builder->compile(name, files, output_dir); };
+    // Optional: the id under which the page follows and may stop this build.
+    std::string build_id = args.contains("buildId") ? require_build_id(args) : std::string();
+    return [builder, log = build_logs->open(build_id), name = std::move(name),
+            files = std::move(files), output_dir = std::move(output_dir)] {
+      return builder->compile(name, files, output_dir, *log);
+    };
+  });
+  table.add("build_events", [build_logs](const Json& args) -> PreparedCall {
+    const std::string id = require_build_id(args);
+    const std::size_t from = require_count(args, "from");
+    return [log = build_logs->open(id), from] {
+      return Outcome::success(log->lines_from(from, kBuildEventsWait));
+    };
+  });
+  table.add("cancel_build", [build_logs](const Json& args) -> PreparedCall {
+    return [log = build_logs->open(require_build_id(args))] {
+      log->request_stop();
+      return Outcome::success(nullptr);
+    };
+  });
+  table.add("check_shaders", [&platform](const Json& args) -> PreparedCall {
+    std::vector<ProjectFile> files = project_files_from_json(require_array(args, "files"), "files");
+    return [&platform, files = std::move(files)] { return check_shaders(platform, files); };
   });
   table.add("launch_app", [&platform](const Json& args) -> PreparedCall {
     return [&platform, exe = require_string(args, "exePath")] { return launch_app(platform, exe); };

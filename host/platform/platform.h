@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +17,18 @@ struct ProcessOutput {
   int exit_code = -1;
   std::string stdout_text;  // raw bytes as captured
   std::string stderr_text;
+  bool stopped = false;  // ended by the watcher's stop request
+};
+
+// Follows a program while it runs.
+struct ProcessWatch {
+  // Each line of standard output or error as it arrives, without its ending, on the thread
+  // that runs the program. A carriage return ends a line too: progress lines rewrite
+  // themselves with it.
+  std::function<void(std::string_view line)> on_line;
+  // Asked several times a second; once it answers true the program and every process it
+  // started are ended, and the run answers with `stopped` set.
+  std::function<bool()> stop_requested;
 };
 
 // Failure to start a program or to find a path; `message` is the OS's own text.
@@ -37,6 +50,14 @@ class Platform {
       const std::string& program, const std::vector<std::string>& args,
       const std::filesystem::path& working_dir,
       const std::map<std::string, std::string>& extra_env) const = 0;
+
+  // `run`, watched. The program and its descendants are kept together (Linux: a process group;
+  // Windows: a job object) so that stopping ends all of them, and nothing is left unreaped;
+  // the answer comes within a second of the stop request.
+  virtual std::variant<ProcessOutput, StartError> run_watched(
+      const std::string& program, const std::vector<std::string>& args,
+      const std::filesystem::path& working_dir, const std::map<std::string, std::string>& extra_env,
+      const ProcessWatch& watch) const = 0;
 
   // Starts a program and lets it run on by itself (no wait, no zombie left behind).
   virtual std::optional<StartError> start_detached(

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <future>
+#include <thread>
+
+#include <iostream>
 
 #include "core/commands.h"
 #include "core/records.h"
@@ -28,9 +33,14 @@ class BuildTest : public ::testing::Test {
  protected:
   void SetUp() override { register_commands(table, platform, nullptr); }
 
-  Outcome compile(const std::string& name, const Json& files) {
-    return table.call("compile_project",
-                      {{"projectName", name}, {"files", files}, {"outputDir", output.string()}});
+  Outcome compile(const std::string& name, const Json& files, const std::string& build_id = "") {
+    Json args{{"projectName", name}, {"files", files}, {"outputDir", output.string()}};
+    if (!build_id.empty()) args["buildId"] = build_id;
+    return table.call("compile_project", args);
+  }
+  // The lines of build `id` from `from` on, waiting up to the command's bound for one.
+  Json events(const std::string& id, std::size_t from) {
+    return table.call("build_events", {{"buildId", id}, {"from", from}}).value;
   }
   static Json files_of(const std::string& name) {
     return Json::array({{{"path", "Cargo.toml"}, {"content", "name = \"" + name + "\"\n"}},
@@ -181,6 +191,96 @@ TEST_F(BuildTest, BuildsOfOneNameWaitForEachOther) {
   const Outcome second = compile("app", files_of("app"));
   EXPECT_EQ(second.value["success"], true) << second.value.dump();
   EXPECT_EQ(first.get().value["success"], true);
+}
+
+// Ended, or a zombie that only its new parent can reap: not running either way.
+bool is_running(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  return line[line.rfind(')') + 2] != 'Z';
+}
+
+TEST_F(BuildTest, HandsOutCargosLinesAsTheyComeAndKeepsProgressBarsOutOfTheOutput) {
+  write_script(fake_bin / "cargo", std::string(R"sh(
+echo "progress=$CARGO_TERM_PROGRESS_WHEN" > progress-setting.txt
+printf '   Compiling dep v1.0.0\n    Building [=>  ] 1/2: dep   \r' >&2
+sleep 0.3
+printf '    Building [===>] 2/2: app   \r    Finished release\n' >&2
+)sh") + kSucceedingCargo);
+  testing::ScopedPath path(fake_bin);
+
+  auto build =
+      std::async(std::launch::async, [&] { return compile("app", files_of("app"), "b-1"); });
+  // The first lines arrive while cargo still runs.
+  const Json first = events("b-1", 0);
+  EXPECT_EQ(first["finished"], false);
+  EXPECT_EQ(first["lines"][0], "   Compiling dep v1.0.0");
+  const BuildResult result = result_of(build.get());
+  EXPECT_TRUE(result.success);
+  EXPECT_EQ(result.output,
+            "Compiling app\n\n   Compiling dep v1.0.0\n    Finished release\nFinished release\n");
+  EXPECT_EQ(testing::read_text(build_dir("app") / "progress-setting.txt"), "progress=always\n");
+
+  Json all = events("b-1", 0);
+  EXPECT_EQ(all["finished"], true);
+  EXPECT_EQ(all["lines"], Json::array({"   Compiling dep v1.0.0", "    Building [=>  ] 1/2: dep   ",
+                                       "    Building [===>] 2/2: app   ", "    Finished release",
+                                       "Compiling app", "Finished release"}));
+  EXPECT_EQ(events("b-1", 6), Json({{"lines", Json::array()}, {"next", 6}, {"finished", true}}));
+}
+
+TEST_F(BuildTest, CancelEndsCargoAndWhatItStartedAndLeavesNoExecutable) {
+  const fs::path child_pid = root.path() / "child.pid";
+  write_script(fake_bin / "cargo", "sleep 60 &\necho $! > '" + child_pid.string() +
+                                       "'\necho '   Compiling slow v1.0.0' >&2\nsleep 60\n" +
+                                       kSucceedingCargo);
+  testing::ScopedPath path(fake_bin);
+  fs::create_directories(output);
+  testing::write_text(output / "app", "the previous build's program");
+
+  auto build =
+      std::async(std::launch::async, [&] { return compile("app", files_of("app"), "b-2"); });
+  ASSERT_EQ(events("b-2", 0)["lines"], Json::array({"   Compiling slow v1.0.0"}));
+  std::string child = testing::read_text(child_pid);
+  child.erase(child.find('\n'));
+  ASSERT_TRUE(is_running(child));
+
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_TRUE(table.call("cancel_build", {{"buildId", "b-2"}}).ok);
+  // Well within a second when the machine is idle; the bound here only allows for a busy one.
+  ASSERT_EQ(build.wait_for(std::chrono::seconds(3)), std::future_status::ready);
+  std::cout << "cancel answered after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - asked)
+                   .count()
+            << " ms\n";
+  const BuildResult result = result_of(build.get());
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.error, "Build cancelled");
+  EXPECT_EQ(result.output, "\n   Compiling slow v1.0.0\n");
+  EXPECT_FALSE(is_running(child));
+  EXPECT_EQ(testing::zombie_children(), 0);
+  EXPECT_EQ(testing::read_text(output / "app"), "the previous build's program");
+  EXPECT_TRUE(fs::exists(output / "src" / "Cargo.toml"));
+  EXPECT_EQ(events("b-2", 0)["finished"], true);
+}
+
+TEST_F(BuildTest, ABuildCancelledBeforeItStartsTouchesNothing) {
+  write_script(fake_bin / "cargo", kSucceedingCargo);
+  testing::ScopedPath path(fake_bin);
+  EXPECT_TRUE(table.call("cancel_build", {{"buildId", "early"}}).ok);
+  const BuildResult result = result_of(compile("app", files_of("app"), "early"));
+  EXPECT_EQ(result.error, "Build cancelled");
+  EXPECT_FALSE(fs::exists(output));
+  EXPECT_FALSE(fs::exists(build_dir("app")));
+
+  for (const Json& id : {Json(""), Json("a/b"), Json(std::string(65, 'x')), Json(7)}) {
+    EXPECT_TRUE(table.call("cancel_build", {{"buildId", id}})
+                    .error.starts_with("Invalid arguments for cancel_build: "));
+  }
+  EXPECT_TRUE(table.call("build_events", {{"buildId", "x"}, {"from", -1}})
+                  .error.starts_with("Invalid arguments"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Publishing from a slate's project bar in Chromium against volmar-serve, with a fake Cargo first
 // on the host's search path: the overlay, the success dialog, the build failure and host
-// failures, and a cancelled folder prompt.
+// failures, a cancelled folder prompt, and a slow build's progress and its cancelling.
 
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -33,7 +33,9 @@ async function slateNamed(
     const seen: string[] = ((window as unknown as { overlayTexts: string[] }).overlayTexts = []);
     new MutationObserver(() => {
       const overlay = document.getElementById("compile-status");
-      if (overlay && !overlay.classList.contains("hidden")) seen.push(overlay.textContent ?? "");
+      if (overlay && !overlay.classList.contains("hidden")) {
+        seen.push(overlay.querySelector(".compile-status-text")?.textContent ?? "");
+      }
     }).observe(document.body, { subtree: true, childList: true, attributes: true });
   });
   await openSlate(page, "1");
@@ -92,5 +94,19 @@ describe("publish", () => {
     await expect.poll(() => alerts.length).toBe(2);
     expect(alerts[1]).toMatch(/^Export failed: Failed to create src output dir: /);
     expect(await page.isVisible("#compile-success")).toBe(false);
+  });
+
+  it("shows a slow build's progress and time, and Cancel stops it without an executable", async () => {
+    const { page, alerts } = await slateNamed("Slow Build");
+    await publishInto(page, outputDir);
+
+    const progress = page.locator("#compile-status .compile-progress");
+    await expect.poll(() => progress.textContent()).toMatch(/^Compiling winit · 12 of 48 · 0:0\d$/);
+    await page.click("#compile-cancel");
+    await page.locator("#compile-status").waitFor({ state: "hidden" });
+    expect(await page.isVisible("#compile-success")).toBe(false);
+    expect(alerts).toEqual([]);
+    expect(existsSync(join(outputDir, "src", "Cargo.toml"))).toBe(true);
+    expect(existsSync(join(outputDir, "slow_build"))).toBe(false);
   });
 });

@@ -1,11 +1,14 @@
 // Publish: the active slate becomes an executable in a folder the user picks. The flow never
 // changes the project and never throws to the button that started it.
 
-import { generateProject } from "../../codegen";
+import { generateProject, type GeneratedProject } from "../../codegen";
 import { invoke, pickFolder } from "../../host/bridge";
 import type { ProjectStore } from "../../model/store";
+import { checkShaders } from "../problems/shader-check";
+import { describeProblems, type TaskProblems } from "../problems/shader-problems";
 import { failureText, projectNameInput } from "../storage";
-import { hideCompileOverlay, showCompileOverlay } from "./compile-overlay";
+import { followBuild, newBuildId, progressText, readCargoLine, type BuildProgress } from "./build-progress";
+import { hideCompileOverlay, setCompileProgress, showCompileOverlay } from "./compile-overlay";
 import { displayNameOf, packageNameOf } from "./names";
 import { showSuccessDialog } from "./success-dialog";
 
@@ -16,12 +19,47 @@ interface BuildResult {
   output: string;
 }
 
+const BUILD_CANCELLED = "Build cancelled";
+/** Lines of the build's error shown in the failure alert; the whole log is offered after it. */
+const SHOWN_ERROR_LINES = 30;
+
+/** The failure alert with the error's last lines, then, when lines were left out, the whole log. */
+function reportBuildFailure(result: BuildResult): void {
+  const error = result.error ?? "";
+  const lines = error.replace(/\n+$/, "").split("\n");
+  const shortened = lines.length > SHOWN_ERROR_LINES;
+  const shown = shortened ? ["…", ...lines.slice(-SHOWN_ERROR_LINES)].join("\n") : error;
+  alert(`Compilation failed:\n\n${shown}\n\nCheck console for details.`);
+  if (shortened && confirm(`The build log has ${result.output.split("\n").length} lines. Show all of it?`)) {
+    alert(result.output);
+  }
+}
+
+/** The shader errors of the project, one line per node; none when no compiler can check. */
+async function shaderErrors(project: GeneratedProject, store: ProjectStore): Promise<string[]> {
+  let found: Map<string, TaskProblems>;
+  try {
+    found = await checkShaders(project);
+  } catch (failure) {
+    console.warn("Shader check failed:", failure);
+    return [];
+  }
+  return describeProblems(found, store.tasks);
+}
+
 export async function publishProject(store: ProjectStore): Promise<void> {
   try {
     const displayName = displayNameOf(projectNameInput(store.activeProjectId)?.value ?? "");
     const packageName = packageNameOf(displayName);
     // Generated before the dialog, so a generator failure is reported without asking for a folder.
     const project = generateProject(packageName, displayName);
+    // Shader errors are found now, on the nodes, rather than at the end of a long build.
+    const problems = await shaderErrors(project, store);
+    if (problems.length > 0) {
+      console.error("Publish stopped by shader errors:", problems);
+      alert(`Cannot publish: these nodes do not compile.\n\n${problems.join("\n")}`);
+      return;
+    }
 
     const outputDir = await pickFolder({
       directory: true,
@@ -33,22 +71,40 @@ export async function publishProject(store: ProjectStore): Promise<void> {
       return;
     }
 
-    showCompileOverlay("Volmar Drives");
-    const files = project.files.map(({ path, content }) => ({ path, content }));
-    const result = await invoke<BuildResult>("compile_project", {
-      projectName: packageName,
-      files,
-      outputDir,
+    const buildId = newBuildId();
+    showCompileOverlay("Volmar Drives", () => {
+      invoke("cancel_build", { buildId }).catch((failure: unknown) =>
+        console.error("Cancel failed:", failure),
+      );
     });
+    let progress: BuildProgress = { activity: "" };
+    const follower = followBuild(buildId, (line) => {
+      progress = readCargoLine(line, progress);
+      setCompileProgress(progressText(progress));
+    });
+    const files = project.files.map(({ path, content }) => ({ path, content }));
+    let result: BuildResult;
+    try {
+      result = await invoke<BuildResult>("compile_project", {
+        projectName: packageName,
+        files,
+        outputDir,
+        buildId,
+      });
+    } finally {
+      follower.stop();
+    }
     hideCompileOverlay();
 
     if (result.success) {
       console.log(`Project compiled successfully: ${result.exe_path}`);
       showSuccessDialog(displayName, result.exe_path ?? "");
+    } else if (result.error === BUILD_CANCELLED) {
+      console.log("Build cancelled");
     } else {
       console.error("Compilation failed:", result.error);
       console.log("Compiler output:", result.output);
-      alert(`Compilation failed:\n\n${result.error ?? ""}\n\nCheck console for details.`);
+      reportBuildFailure(result);
     }
   } catch (failure) {
     hideCompileOverlay();

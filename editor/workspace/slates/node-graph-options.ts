@@ -30,6 +30,7 @@ import {
   syncParentPins,
   wantsAutomaticResultPin,
 } from "./node-pins";
+import { shaderProblems } from "../problems/shader-problems";
 import { subgraphInstance } from "./subgraph-instances";
 import { refreshComputedPins } from "./task-pins";
 
@@ -209,6 +210,10 @@ export function nodeGraphOptions(store: ProjectStore, slate: OpenGraph, initialN
         node.data.pinValues ??= {};
         node.data.pinValues[pinId] = text;
       }),
+    getNodeProblem: (id: string): string | undefined => {
+      const task = slate.openTask();
+      return task && shaderProblems.nodeMessage(task.id, slate.subgraphStack, id);
+    },
     onNodeDoubleClick: (id: string): void => {
       const graph = slate.shownGraph()?.graph;
       if (graph && innerGraph(findNode(graph, id))) slate.enterSubgraph(id);

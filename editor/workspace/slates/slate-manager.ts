@@ -3,6 +3,8 @@
 
 import type { ProjectStore } from "../../model/store";
 import { SLATE_IDS, type SlateId } from "../../model/types";
+import { watchShaderEdits } from "../problems/shader-check";
+import { shaderProblems } from "../problems/shader-problems";
 import { SlateController, type EditorFactory } from "./slate-controller";
 import { updateSubgraphInstances } from "./subgraph-instances";
 
@@ -36,6 +38,11 @@ export class SlateManager {
     this.store.on("task-graph-changed", this.redrawActive);
     this.store.on("project-loaded", this.showLoadedProject);
     this.store.on("subgraph-arguments-changed", this.updateInstances);
+    shaderProblems.onChange(this.redrawActive);
+    watchShaderEdits(this.store, () => {
+      const slate = this.activeSlate();
+      return slate !== undefined && slate.viewLevel !== "task_graph" && slate.currentTaskType === "gpu";
+    });
   }
 
   /** Shows slate `slateId` as the user selected it, at the level it was left. */

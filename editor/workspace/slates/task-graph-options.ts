@@ -6,6 +6,7 @@ import type { ConnectionRecord, NodeRecord } from "../../canvas/records";
 import { TASK_TYPES } from "../../catalog";
 import type { ProjectStore } from "../../model/store";
 import type { Task } from "../../model/types";
+import { shaderProblems } from "../problems/shader-problems";
 import { addTaskInputFor, taskDynamicPins } from "./task-pins";
 
 /** The part of a slate the task graph navigates with. */
@@ -83,5 +84,6 @@ export function taskGraphOptions(store: ProjectStore, slate: TaskOpener, thumbna
       if (isRenamableTask(store.getTask(id))) store.updateTask(id, { name });
     },
     getNodeThumbnail: (id: string) => thumbnailOf?.(id) ?? null,
+    getNodeProblem: (id: string): string | undefined => shaderProblems.taskMessage(id),
   } satisfies GraphEditorOptions;
 }

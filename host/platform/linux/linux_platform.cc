@@ -1,7 +1,13 @@
 #include "platform/linux/linux_platform.h"
 
 #include <gio/gio.h>
+#include <gio/gunixinputstream.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <memory>
 
 namespace volmar {
@@ -16,11 +22,6 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
-struct GBytesUnref {
-  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
-};
-using BytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
-
 // Takes ownership of a GError and answers its message.
 std::string take_message(GError* error) {
   std::string message = error ? error->message : "unknown error";
@@ -28,12 +29,51 @@ std::string take_message(GError* error) {
   return message;
 }
 
-std::string bytes_text(GBytes* bytes) {
-  if (!bytes) return {};
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  return std::string(data, size);
+using Clock = std::chrono::steady_clock;
+constexpr int kPollMs = 100;
+constexpr auto kGraceAfterStop = std::chrono::milliseconds(500);
+
+int unix_fd(GInputStream* stream) {
+  return g_unix_input_stream_get_fd(G_UNIX_INPUT_STREAM(stream));
 }
+
+// One output pipe of a running program: its bytes kept whole and handed out line by line.
+struct Stream {
+  Stream(int fd, std::string* text) : fd(fd), text(text) {}
+
+  int fd;
+  std::string* text;
+  bool open = true;
+  std::string line;
+  bool after_carriage_return = false;
+
+  void read_available(const std::function<void(std::string_view)>& on_line) {
+    char buffer[65536];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (got <= 0) {
+      open = false;
+      return;
+    }
+    text->append(buffer, static_cast<std::size_t>(got));
+    for (const char c : std::string_view(buffer, static_cast<std::size_t>(got))) {
+      // "\r\n" ends one line, not two.
+      const bool ends_line = c == '\r' || (c == '\n' && !after_carriage_return);
+      after_carriage_return = c == '\r';
+      if (ends_line) {
+        if (on_line) on_line(line);
+        line.clear();
+      } else if (c != '\n') {
+        line += c;
+      }
+    }
+  }
+
+  void finish(const std::function<void(std::string_view)>& on_line) {
+    if (!line.empty() && on_line) on_line(line);
+    line.clear();
+  }
+};
 
 std::vector<const char*> make_argv(const std::string& program,
                                    const std::vector<std::string>& args) {
@@ -61,7 +101,13 @@ fs::path LinuxPlatform::temp_dir() const {
 std::variant<ProcessOutput, StartError> LinuxPlatform::run(
     const std::string& program, const std::vector<std::string>& args, const fs::path& working_dir,
     const std::map<std::string, std::string>& extra_env) const {
-  // stdin is a pipe that is closed once its empty content is written: an empty input.
+  return run_watched(program, args, working_dir, extra_env, {});
+}
+
+std::variant<ProcessOutput, StartError> LinuxPlatform::run_watched(
+    const std::string& program, const std::vector<std::string>& args, const fs::path& working_dir,
+    const std::map<std::string, std::string>& extra_env, const ProcessWatch& watch) const {
+  // stdin is a pipe closed at once: an empty input.
   GObjectPtr<GSubprocessLauncher> launcher(g_subprocess_launcher_new(
       static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
                                     G_SUBPROCESS_FLAGS_STDERR_PIPE)));
@@ -69,32 +115,52 @@ std::variant<ProcessOutput, StartError> LinuxPlatform::run(
   for (const auto& [name, value] : extra_env) {
     g_subprocess_launcher_setenv(launcher.get(), name.c_str(), value.c_str(), TRUE);
   }
+  // Its own process group, which everything it starts joins: one signal reaches them all.
+  g_subprocess_launcher_set_child_setup(
+      launcher.get(), [](gpointer) { setpgid(0, 0); }, nullptr, nullptr);
   const auto argv = make_argv(program, args);
   GError* error = nullptr;
   GObjectPtr<GSubprocess> process(
       g_subprocess_launcher_spawnv(launcher.get(), argv.data(), &error));
   if (!process) return StartError{take_message(error)};
+  const pid_t group = static_cast<pid_t>(std::stol(g_subprocess_get_identifier(process.get())));
+  g_output_stream_close(g_subprocess_get_stdin_pipe(process.get()), nullptr, nullptr);
 
-  // communicate drains both pipes together until the program ends, so neither can fill up
-  // and stall it.
-  const BytesPtr no_input(g_bytes_new(nullptr, 0));
-  GBytes* out = nullptr;
-  GBytes* err = nullptr;
-  const bool finished =
-      g_subprocess_communicate(process.get(), no_input.get(), nullptr, &out, &err, &error);
-  BytesPtr out_owner(out);
-  BytesPtr err_owner(err);
-  if (!finished) {
-    g_subprocess_force_exit(process.get());
-    g_subprocess_wait(process.get(), nullptr, nullptr);
-    return StartError{take_message(error)};
-  }
   ProcessOutput result;
+  Stream streams[2] = {{unix_fd(g_subprocess_get_stdout_pipe(process.get())), &result.stdout_text},
+                       {unix_fd(g_subprocess_get_stderr_pipe(process.get())), &result.stderr_text}};
+  std::optional<Clock::time_point> stop_sent;
+  bool kill_sent = false;
+  // Both pipes drain together until every writer has closed them, so neither fills up.
+  while (streams[0].open || streams[1].open) {
+    pollfd polled[2];
+    nfds_t count = 0;
+    for (Stream& stream : streams) {
+      if (stream.open) polled[count++] = {stream.fd, POLLIN, 0};
+    }
+    if (poll(polled, count, kPollMs) < 0 && errno != EINTR) break;
+    for (nfds_t i = 0; i < count; ++i) {
+      if (polled[i].revents == 0) continue;
+      for (Stream& stream : streams) {
+        if (stream.fd == polled[i].fd) stream.read_available(watch.on_line);
+      }
+    }
+    if (!stop_sent && watch.stop_requested && watch.stop_requested()) {
+      result.stopped = true;
+      kill(-group, SIGTERM);
+      stop_sent = Clock::now();
+    } else if (stop_sent && !kill_sent && Clock::now() - *stop_sent > kGraceAfterStop) {
+      kill(-group, SIGKILL);
+      kill_sent = true;
+    } else if (kill_sent && Clock::now() - *stop_sent > 2 * kGraceAfterStop) {
+      break;  // a process that left the group still holds a pipe
+    }
+  }
+  for (Stream& stream : streams) stream.finish(watch.on_line);
+  g_subprocess_wait(process.get(), nullptr, nullptr);
   result.exit_code = g_subprocess_get_if_exited(process.get())
                          ? g_subprocess_get_exit_status(process.get())
                          : 128 + g_subprocess_get_term_sig(process.get());
-  result.stdout_text = bytes_text(out);
-  result.stderr_text = bytes_text(err);
   return result;
 }
 

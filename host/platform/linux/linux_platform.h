@@ -15,6 +15,13 @@ class LinuxPlatform : public Platform {
       const std::filesystem::path& working_dir,
       const std::map<std::string, std::string>& extra_env) const override;
 
+  // A GSubprocess in a process group of its own; SIGTERM to the group on stop, SIGKILL if it
+  // has not ended half a second later.
+  std::variant<ProcessOutput, StartError> run_watched(
+      const std::string& program, const std::vector<std::string>& args,
+      const std::filesystem::path& working_dir, const std::map<std::string, std::string>& extra_env,
+      const ProcessWatch& watch) const override;
+
   // GLib's double fork: the program is re-parented to init at once, so no zombie is left
   // whether or not the host lives on.
   std::optional<StartError> start_detached(const std::string& program,

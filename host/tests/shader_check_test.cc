@@ -1,0 +1,149 @@
+#include "core/shader_check.h"
+
+#include <gtest/gtest.h>
+
+#include "core/commands.h"
+#include "tests/test_support.h"
+
+namespace volmar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::write_script;
+
+// A complete shader as the generator writes it, with `statement` as its body.
+std::string shader_with(const std::string& statement) {
+  return "RWTexture2D<float4> outputBuffer : register(u0);\n"
+         "\n"
+         "[numthreads(8, 8, 1)]\n"
+         "void CSMain(uint3 DTid : SV_DispatchThreadID)\n"
+         "{\n"
+         "    " +
+         statement +
+         "\n"
+         "}\n";
+}
+
+Json diagnostic(const std::string& file, int line, int column, const std::string& severity,
+                const std::string& text) {
+  return {
+      {"file", file}, {"line", line}, {"column", column}, {"severity", severity}, {"text", text}};
+}
+
+class ShaderCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override { register_commands(table, platform, nullptr); }
+
+  Outcome check(const Json& files) { return table.call("check_shaders", {{"files", files}}); }
+  static Json file(const std::string& path, const std::string& content) {
+    return {{"path", path}, {"content", content}};
+  }
+
+  testing::TempDir root;
+  testing::TestPlatform platform{root.path()};
+  fs::path fake_bin = root.path() / "fake-bin";
+  CommandTable table;
+};
+
+TEST_F(ShaderCheckTest, UsesTheInstallationsDxcFirstAndReadsItsMessages) {
+  // Complains about files holding "BAD"; records how it was called.
+  const std::string fake_dxc = "echo \"$*\" >> '" + (root.path() / "dxc-calls").string() +
+                               "'\n"
+                               "if grep -q BAD \"$5\"; then\n"
+                               "  echo \"$5:6:12: error: use of undeclared identifier 'BAD'\" >&2\n"
+                               "  echo '    float x = BAD;' >&2\n"
+                               "  echo '              ^' >&2\n"
+                               "  echo \"$5:7:1: warning: implicit truncation\" >&2\n"
+                               "  exit 1\n"
+                               "fi\n";
+  write_script(platform.install_dir() / "compiler" / "dxc", fake_dxc);
+  write_script(fake_bin / "dxc", "echo 'the one on the search path' >&2; exit 9\n");
+  testing::ScopedPath path(fake_bin);
+
+  const Outcome outcome = check(Json::array({file("shaders/a.hlsl", shader_with("float x = BAD;")),
+                                             file("shaders/b.hlsl", shader_with(""))}));
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_EQ(
+      outcome.value.dump(),
+      Json({{"compiler", "dxc"},
+            {"diagnostics",
+             {diagnostic("shaders/a.hlsl", 6, 12, "error", "use of undeclared identifier 'BAD'"),
+              diagnostic("shaders/a.hlsl", 7, 1, "warning", "implicit truncation")}}})
+          .dump());
+  EXPECT_EQ(testing::read_text(root.path() / "dxc-calls"),
+            "-T cs_6_0 -E CSMain shaders/a.hlsl -Fo check.out\n"
+            "-T cs_6_0 -E CSMain shaders/b.hlsl -Fo check.out\n");
+  EXPECT_TRUE(fs::is_empty(platform.temp_dir()));  // the scratch folder is gone
+}
+
+TEST_F(ShaderCheckTest, FallsBackToGlslangAndPlacesItsMessages) {
+  fs::create_directories(fake_bin);  // no dxc anywhere; the real glslangValidator in /usr/bin
+  testing::ScopedPath path(fake_bin);
+
+  const Outcome outcome = check(Json::array({
+      file("shaders/fine.hlsl", shader_with("outputBuffer[DTid.xy] = float4(1, 0, 0, 1);")),
+      file("shaders/typo.hlsl", shader_with("float4 c = float4(0, 1.0.0, 0, 1);")),
+      file("shaders/unknown.hlsl", shader_with("float y = zz;")),
+      file("shaders/no_entry.hlsl", "[numthreads(8, 8, 1)]\nvoid Main() {}\n"),
+  }));
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_EQ(outcome.value["compiler"], "glslangValidator");
+  std::map<std::string, std::vector<Json>> by_file;
+  for (const Json& each : outcome.value["diagnostics"]) by_file[each["file"]].push_back(each);
+
+  EXPECT_FALSE(by_file.contains("shaders/fine.hlsl"));
+  // Every message of a line where parsing stopped carries that line's column.
+  ASSERT_FALSE(by_file["shaders/typo.hlsl"].empty());
+  for (const Json& each : by_file["shaders/typo.hlsl"]) {
+    EXPECT_EQ(each["line"], 6);
+    EXPECT_EQ(each["column"], 30);
+    EXPECT_EQ(each["severity"], "error");
+  }
+  EXPECT_EQ(by_file["shaders/unknown.hlsl"].front(),
+            diagnostic("shaders/unknown.hlsl", 6, 17, "error", "'zz' : unknown variable"));
+  EXPECT_EQ(by_file["shaders/no_entry.hlsl"],
+            std::vector<Json>{diagnostic("shaders/no_entry.hlsl", 0, 0, "error",
+                                         "Entry point not found: CSMain")});
+}
+
+TEST_F(ShaderCheckTest, FailsWithoutAnyCompilerAndRefusesEscapingPaths) {
+  fs::create_directories(fake_bin);
+  testing::ScopedPath path(fake_bin, /*only=*/true);
+  const Outcome none = check(Json::array({file("a.hlsl", "")}));
+  EXPECT_FALSE(none.ok);
+  EXPECT_TRUE(none.error.starts_with("No shader compiler found:\ndxc: ")) << none.error;
+  EXPECT_NE(none.error.find("\nglslangValidator: "), std::string::npos) << none.error;
+
+  EXPECT_EQ(check(Json::array({file("../a.hlsl", "")})).error, "Invalid file path: ../a.hlsl");
+  EXPECT_TRUE(fs::is_empty(platform.temp_dir()));
+}
+
+TEST_F(ShaderCheckTest, AFailureWithoutReadableMessagesIsStillAnError) {
+  write_script(fake_bin / "dxc", "exit 3\n");
+  write_script(fake_bin / "glslangValidator", "echo 'out of memory'; exit 2\n");
+  for (const auto& [compiler, text] :
+       {std::pair{"dxc", "The shader compiler failed with exit code 3"},
+        std::pair{"glslangValidator", "out of memory"}}) {
+    if (std::string(compiler) == "glslangValidator") fs::remove(fake_bin / "dxc");
+    testing::ScopedPath path(fake_bin);
+    EXPECT_EQ(check(Json::array({file("a.hlsl", "")})).value["diagnostics"],
+              Json::array({diagnostic("a.hlsl", 0, 0, "error", text)}))
+        << compiler;
+  }
+}
+
+TEST(ShaderMessages, ReadsDxcFormsAndSkipsItsContextLines) {
+  const auto read = read_dxc_messages(
+      "a.hlsl:3:4: fatal error: 'x.h' file not found\n"
+      "#include \"x.h\"\n"
+      "   ^\n"
+      "a.hlsl:5:1: note: declared here\r\n"
+      "error: validation errors\n",
+      "shaders/a.hlsl");
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(Json(read[0]), diagnostic("shaders/a.hlsl", 3, 4, "error", "'x.h' file not found"));
+  EXPECT_EQ(Json(read[1]), diagnostic("shaders/a.hlsl", 0, 0, "error", "validation errors"));
+}
+
+}  // namespace
+}  // namespace volmar
