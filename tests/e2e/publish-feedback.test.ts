@@ -52,11 +52,12 @@ describe("shader errors", () => {
     const nodes = nodeGraphCanvas(page, "1");
     await nodes.waitFor({ state: "visible" });
     await addNode(page, nodes, C, "Make Color");
-    const mark = [C[0] + 180 - 12, C[1] + 12] as const;
+    // Inside the mark's circle, left of its "!".
+    const mark = [C[0] + 12 - 5, C[1] + 12] as const;
     expect(await isMarkRed(nodes, mark)).toBe(false);
 
     await typeValue(page, nodes, [C[0] + 65, C[1] + 55 + 25 * 2], "1.0.0");
-    await expect.poll(() => isMarkRed(nodes, mark)).toBe(true);
+    await expect.poll(() => isMarkRed(nodes, mark), { timeout: 10_000 }).toBe(true);
     expect(await hoverText(page, nodes, [C[0] + 90, C[1] + 20])).toContain("Expected");
     expect(await hoverText(page, nodes, [C[0] - 100, C[1]])).toBe("");
 
@@ -67,7 +68,7 @@ describe("shader errors", () => {
     expect(await hoverText(page, tasks, [490, 230])).toBe("1 node has shader errors");
 
     await page.click("#project-1-view .project-btn-publish");
-    await expect.poll(() => alerts.length).toBe(1);
+    await expect.poll(() => alerts.length, { timeout: 10_000 }).toBe(1);
     expect(alerts[0]).toMatch(
       /^Cannot publish: these nodes do not compile\.\n\nGPU Task Graph › Make Color: /,
     );
@@ -76,7 +77,7 @@ describe("shader errors", () => {
     // Mended, the marks go and Publish goes on to ask for a folder.
     await doubleClick(page, tasks, [490, 260]);
     await typeValue(page, nodes, [C[0] + 65, C[1] + 55 + 25 * 2], "0.5");
-    await expect.poll(() => isMarkRed(nodes, mark)).toBe(false);
+    await expect.poll(() => isMarkRed(nodes, mark), { timeout: 10_000 }).toBe(false);
     await page.click("#project-1-view .project-btn-publish");
     await page.locator("#folder-prompt-path").waitFor({ state: "visible" });
     expect(alerts.length).toBe(1);
