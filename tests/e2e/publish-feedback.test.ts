@@ -51,6 +51,7 @@ describe("shader errors", () => {
     await doubleClick(page, tasks, [490, 260]);
     const nodes = nodeGraphCanvas(page, "1");
     await nodes.waitFor({ state: "visible" });
+    await page.keyboard.press("Home"); // a task opens framed; the points here are unzoomed
     await addNode(page, nodes, C, "Make Color");
     // Inside the mark's circle, left of its "!".
     const mark = [C[0] + 12 - 5, C[1] + 12] as const;
@@ -76,6 +77,8 @@ describe("shader errors", () => {
 
     // Mended, the marks go and Publish goes on to ask for a folder.
     await doubleClick(page, tasks, [490, 260]);
+    await nodes.waitFor({ state: "visible" });
+    await page.keyboard.press("Home");
     await typeValue(page, nodes, [C[0] + 65, C[1] + 55 + 25 * 2], "0.5");
     await expect.poll(() => isMarkRed(nodes, mark), { timeout: 10_000 }).toBe(false);
     await page.click("#project-1-view .project-btn-publish");
