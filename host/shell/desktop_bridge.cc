@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
+#include <optional>
 #include <variant>
 
 #include "shell/bridge_message.h"
@@ -52,63 +54,69 @@ void DesktopBridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) 
     return;
   }
   GCharPtr text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr);
-  const BridgeMessage request = read_bridge_message(text ? text.get() : "");
-
-  if (const auto* refusal = std::get_if<Refusal>(&request)) {
-    webkit_script_message_reply_return_error_message(reply, refusal->message.c_str());
-    return;
-  }
-  std::function<Outcome()> work;
-  if (const auto* call = std::get_if<CommandRequest>(&request)) {
-    if (trace_)
-      std::fprintf(stderr, "volmar: bridge %s at %lld\n", call->command.c_str(), now_ms());
-    auto prepared = table_.prepare(call->command, call->args);
-    if (auto* refusal = std::get_if<std::string>(&prepared)) {
-      webkit_script_message_reply_return_error_message(reply, refusal->c_str());
-      return;
-    }
-    work = std::get<PreparedCall>(std::move(prepared));
-  } else {
-    work = [this, title = std::get<FolderRequest>(request).title] {
-      auto folder = picker_.pick_folder(title);
-      return Outcome::success(folder ? Json(*folder) : Json());
-    };
-  }
-
   const std::uint64_t id = next_id_++;
   pending_.emplace(id, PendingReply{GObjectPtr<JSCContext>(
                                         JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))),
                                     {webkit_script_message_reply_ref(reply), ReplyUnref{}}});
-  run_later(id, std::move(work));
+  // Reading the message (up to the size cap) and decoding its arguments happen on a worker,
+  // so a large or hostile message never holds up the window.
+  pool_.post([this, id, text = std::string(text ? text.get() : "")] {
+    try {
+      serve(id, text);
+    } catch (const std::exception& error) {
+      answer_later(id, Outcome::failure(std::string("Bridge message failed: ") + error.what()));
+    }
+  });
 }
 
-void DesktopBridge::run_later(std::uint64_t id, std::function<Outcome()> work) {
-  pool_.post([this, id, work = std::move(work)] {
-    Outcome outcome = work();
-    if (outcome.ok) {
-      outcome.value = outcome.value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    }
-    g_idle_add_full(G_PRIORITY_DEFAULT, &DesktopBridge::deliver,
-                    new Answer{this, id, std::move(outcome)},
-                    [](gpointer answer) { delete static_cast<Answer*>(answer); });
-  });
+void DesktopBridge::serve(std::uint64_t id, const std::string& text) {
+  BridgeMessage request = read_bridge_message(text);
+  if (const auto* refusal = std::get_if<Refusal>(&request)) {
+    return answer_later(id, Outcome::failure(refusal->message));
+  }
+  if (const auto* folder = std::get_if<FolderRequest>(&request)) {
+    // The dialog waits on the user, not on a worker.
+    picker_.pick_folder_async(folder->title, [this, id](std::optional<std::string> chosen) {
+      answer_now(id, Outcome::success(chosen ? Json(*chosen).dump() : "null"));
+    });
+    return;
+  }
+  auto& call = std::get<CommandRequest>(request);
+  if (trace_) std::fprintf(stderr, "volmar: bridge %s at %lld\n", call.command.c_str(), now_ms());
+  auto prepared = table_.prepare(call.command, call.args);
+  if (auto* refusal = std::get_if<std::string>(&prepared)) {
+    return answer_later(id, Outcome::failure(std::move(*refusal)));
+  }
+  Outcome outcome = std::get<PreparedCall>(prepared)();
+  if (outcome.ok)
+    outcome.value = outcome.value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  answer_later(id, std::move(outcome));
+}
+
+void DesktopBridge::answer_later(std::uint64_t id, Outcome outcome) {
+  g_idle_add_full(G_PRIORITY_DEFAULT, &DesktopBridge::deliver,
+                  new Answer{this, id, std::move(outcome)},
+                  [](gpointer answer) { delete static_cast<Answer*>(answer); });
 }
 
 gboolean DesktopBridge::deliver(gpointer data) {
   const auto& answer = *static_cast<Answer*>(data);
-  auto& pending = answer.bridge->pending_;
-  const auto found = pending.find(answer.id);
-  if (found == pending.end()) return G_SOURCE_REMOVE;
+  answer.bridge->answer_now(answer.id, answer.outcome);
+  return G_SOURCE_REMOVE;
+}
+
+void DesktopBridge::answer_now(std::uint64_t id, const Outcome& outcome) {
+  const auto found = pending_.find(id);
+  if (found == pending_.end()) return;
   WebKitScriptMessageReply* reply = found->second.reply.get();
-  if (answer.outcome.ok) {
-    const std::string& text = answer.outcome.value.get_ref<const std::string&>();
+  if (outcome.ok) {
+    const std::string& text = outcome.value.get_ref<const std::string&>();
     GObjectPtr<JSCValue> value(jsc_value_new_string(found->second.context.get(), text.c_str()));
     webkit_script_message_reply_return_value(reply, value.get());
   } else {
-    webkit_script_message_reply_return_error_message(reply, answer.outcome.error.c_str());
+    webkit_script_message_reply_return_error_message(reply, outcome.error.c_str());
   }
-  pending.erase(found);
-  return G_SOURCE_REMOVE;
+  pending_.erase(found);
 }
 
 }  // namespace volmar

@@ -1,7 +1,7 @@
 // The desktop transport of the command bridge: the page posts JSON texts to the script message
 // handler "volmar" and gets a JSON text back, or a rejection carrying the host's message.
-// Messages are decoded on receipt (main thread); bodies run on the worker pool and their
-// answers come back to the main thread, where WebKit objects live.
+// Messages are read, decoded and run on the worker pool; their answers come back to the main
+// thread, where WebKit objects live. Folder dialogs hold no worker while they wait on the user.
 #pragma once
 
 #include <cstdint>
@@ -43,11 +43,15 @@ class DesktopBridge {
 
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
                              WebKitScriptMessageReply* reply, gpointer self);
+  // Main thread: keeps the reply and hands the message's text to a worker.
   void receive(JSCValue* message, WebKitScriptMessageReply* reply);
-  // Runs `work` on a worker; its answer (ok + JSON text, or the failure message) goes back
-  // to the main thread for reply `id`.
-  void run_later(std::uint64_t id, std::function<Outcome()> work);
+  // Worker: reads and runs the message; its answer (ok + JSON text, or the failure message)
+  // goes back to the main thread for reply `id`.
+  void serve(std::uint64_t id, const std::string& text);
+  void answer_later(std::uint64_t id, Outcome outcome);
   static gboolean deliver(gpointer answer);
+  // Main thread: settles reply `id`.
+  void answer_now(std::uint64_t id, const Outcome& outcome);
 
   const CommandTable& table_;
   GtkFolderPicker& picker_;

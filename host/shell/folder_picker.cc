@@ -10,24 +10,33 @@ namespace volmar {
 struct GtkFolderPicker::Request {
   GtkFolderPicker* picker;
   std::string title;
-  std::promise<std::optional<std::string>> answer;
+  Done done;                               // called once, on the main thread
   bool settled = false;                    // guarded by picker->mutex_
   GtkFileChooserNative* dialog = nullptr;  // main thread only
 };
 
-std::optional<std::string> GtkFolderPicker::pick_folder(const std::string& title) {
+bool GtkFolderPicker::pick_folder_async(const std::string& title, Done done) {
   auto request = std::make_shared<Request>();
   request->picker = this;
   request->title = title;
-  auto answer = request->answer.get_future();
+  request->done = std::move(done);
   {
     std::lock_guard lock(mutex_);
-    if (closed_) return std::nullopt;
+    if (closed_) return false;
     pending_.push_back(request);
   }
   g_idle_add_full(G_PRIORITY_DEFAULT, &GtkFolderPicker::show, new std::shared_ptr<Request>(request),
                   [](gpointer held) { delete static_cast<std::shared_ptr<Request>*>(held); });
-  return answer.get();
+  return true;
+}
+
+std::optional<std::string> GtkFolderPicker::pick_folder(const std::string& title) {
+  std::promise<std::optional<std::string>> answer;
+  auto chosen = answer.get_future();
+  const bool asked = pick_folder_async(
+      title, [&answer](std::optional<std::string> folder) { answer.set_value(std::move(folder)); });
+  if (!asked) return std::nullopt;
+  return chosen.get();
 }
 
 gboolean GtkFolderPicker::show(gpointer held) {
@@ -67,11 +76,13 @@ void GtkFolderPicker::on_response(GtkNativeDialog* dialog, gint response, gpoint
 }
 
 void GtkFolderPicker::settle(Request& request, std::optional<std::string> folder) {
-  std::lock_guard lock(mutex_);
-  if (request.settled) return;
-  request.settled = true;
-  request.answer.set_value(std::move(folder));
-  std::erase_if(pending_, [&](const auto& held) { return held.get() == &request; });
+  {
+    std::lock_guard lock(mutex_);
+    if (request.settled) return;
+    request.settled = true;
+    std::erase_if(pending_, [&](const auto& held) { return held.get() == &request; });
+  }
+  request.done(std::move(folder));
 }
 
 void GtkFolderPicker::settle_all() {

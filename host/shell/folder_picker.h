@@ -1,6 +1,7 @@
 // The native folder chooser, asked for from worker threads and shown on the GTK main thread.
 #pragma once
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,12 @@ class GtkFolderPicker : public FolderPicker {
 
   // Main thread: the window the chooser stays in front of.
   void set_parent(GtkWindow* parent) { parent_ = parent; }
+
+  // Any thread: shows the chooser and calls `done` on the main thread with the chosen folder,
+  // or nullopt when the user cancels or the app shuts down; holds no thread meanwhile.
+  // Answers false, and never calls `done`, once the app has shut down.
+  using Done = std::function<void(std::optional<std::string> folder)>;
+  bool pick_folder_async(const std::string& title, Done done);
 
   // Worker thread: blocks until the user chooses or cancels (or the app shuts down).
   std::optional<std::string> pick_folder(const std::string& title) override;

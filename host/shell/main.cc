@@ -11,6 +11,7 @@
 #include "core/command_table.h"
 #include "core/commands.h"
 #include "core/preview_command.h"
+#include "core/storage.h"
 #include "platform/linux/linux_platform.h"
 #include "preview/make_preview.h"
 #include "shell/asset_scheme.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   const bool trace = g_getenv("VOLMAR_TRACE") != nullptr;
 
   volmar::LinuxPlatform platform;
+  volmar::remove_abandoned_saves(platform);
   volmar::GtkFolderPicker picker;
   volmar::CommandTable table;
   volmar::register_commands(table, platform, &picker);

@@ -39,12 +39,68 @@ TEST(BridgeMessage, RefusesWhatItCannotServe) {
        "The folder picker chooses exactly one folder"},
       {R"({"dialog":"open","options":{"title":"x"}})",
        "The folder picker chooses exactly one folder"},
+      // Options of the wrong type are refused, never thrown out of the handler.
+      {R"({"dialog":"open","options":{"directory":"yes","multiple":false,"title":"x"}})",
+       "The folder picker chooses exactly one folder"},
+      {R"({"dialog":"open","options":{"directory":true,"multiple":0,"title":"x"}})",
+       "The folder picker chooses exactly one folder"},
+      {R"({"dialog":"open","options":{"directory":true,"multiple":null,"title":"x"}})",
+       "The folder picker chooses exactly one folder"},
+      {R"({"dialog":"open","options":{"directory":[true],"title":"x"}})",
+       "The folder picker chooses exactly one folder"},
+      {R"({"dialog":"open","options":null})", "The folder picker needs a title"},
+      {R"({"dialog":"open","options":["title"]})", "The folder picker needs a title"},
+      {R"({"dialog":7,"options":{"directory":true,"title":"x"}})", "Unknown dialog request"},
+      {R"({"dialog":{"open":1},"options":{"directory":true,"title":"x"}})",
+       "Unknown dialog request"},
+      {R"({"cmd":null,"args":{}})", "Unknown bridge message"},
+      {R"({"cmd":["list_projects"]})", "Unknown bridge message"},
+      {"{\"cmd\":\"list_projects\"} trailing", "Bridge messages are JSON objects"},
+      {"{\"cmd\":\"list_projects\",}", "Bridge messages are JSON objects"},
+      {"{\"cmd\":\"list_\xff\"}", "Bridge messages are JSON objects"},
+      {"{\"cmd\":\"a\u0000b\"", "Bridge messages are JSON objects"},
+      {"\"list_projects\"", "Bridge messages are JSON objects"},
+      {"null", "Bridge messages are JSON objects"},
+      {"{\"cmd\":\"x\"}\n{\"cmd\":\"y\"}", "Bridge messages are JSON objects"},
   };
   for (const auto& [text, message] : cases) {
     const auto read = read_bridge_message(text);
     ASSERT_TRUE(std::holds_alternative<Refusal>(read)) << text;
     EXPECT_EQ(std::get<Refusal>(read).message, message) << text;
   }
+}
+
+std::string nested(std::size_t depth) {
+  return R"({"cmd":"list_projects","args":)" + std::string(depth, '[') + std::string(depth, ']') +
+         "}";
+}
+
+TEST(BridgeMessage, RefusesMessagesPastTheLimitsWithoutReadingThemWhole) {
+  // Deep enough to overflow a recursive reader or copy; refused at the depth limit instead.
+  const auto deep = read_bridge_message(nested(200'000));
+  ASSERT_TRUE(std::holds_alternative<Refusal>(deep));
+  EXPECT_EQ(std::get<Refusal>(deep).message,
+            "Bridge message refused: nested deeper than 64 levels");
+  EXPECT_TRUE(std::holds_alternative<CommandRequest>(read_bridge_message(nested(62))));
+
+  std::string many = R"({"cmd":"list_projects","args":{)";
+  for (int i = 0; i <= 100'000; ++i) many += (i ? ",\"" : "\"") + std::to_string(i) + "\":0";
+  many += "}}";
+  const auto wide = read_bridge_message(many);
+  ASSERT_TRUE(std::holds_alternative<Refusal>(wide));
+  EXPECT_EQ(std::get<Refusal>(wide).message, "Bridge message refused: more than 100000 keys");
+
+  const auto large = read_bridge_message(std::string(64 * 1024 * 1024 + 1, ' '));
+  ASSERT_TRUE(std::holds_alternative<Refusal>(large));
+  EXPECT_EQ(std::get<Refusal>(large).message, "Bridge message refused: larger than 67108864 bytes");
+}
+
+TEST(BridgeMessage, KeepsKeyOrderAndTheLastOfRepeatedKeys) {
+  const auto read =
+      read_bridge_message(R"({"cmd":"a","args":{"z":1,"a":{"q":[1,{"k":2}]},"z":3,"m":null}})");
+  ASSERT_TRUE(std::holds_alternative<CommandRequest>(read));
+  EXPECT_EQ(std::get<CommandRequest>(read).args.dump(),
+            R"({"z":3,"a":{"q":[1,{"k":2}]},"m":null})");
 }
 
 TEST(Origin, KeepsSchemeHostAndPortOnly) {
