@@ -11,8 +11,9 @@
 
 namespace volmar {
 
-// Largest request body accepted; a generated project with its shaders stays far below it.
-inline constexpr std::size_t kMaxBridgeBody = 64 * 1024 * 1024;
+// Settings that must be in place before `server` binds its socket: replies leave at once
+// (no Nagle delay), slow clients hold a thread of their own, idle ones are let go.
+void configure_http_server(httplib::Server& server);
 
 // Installs the routes and checks on `server`, which must be bound to 127.0.0.1:`port`.
 // `table`, `assets` and `token` must outlive the server.

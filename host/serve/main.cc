@@ -2,7 +2,10 @@
 // the address to open, with this launch's token, as the first line of standard output.
 
 #include <sys/random.h>
+#include <sys/socket.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +19,7 @@
 #include "core/command_table.h"
 #include "core/commands.h"
 #include "core/preview_command.h"
+#include "core/storage.h"
 #include "platform/linux/linux_platform.h"
 #include "preview/make_preview.h"
 #include "serve/http_bridge.h"
@@ -71,6 +75,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
   volmar::LinuxPlatform platform;
+  volmar::remove_abandoned_saves(platform);
   volmar::CommandTable table;
   volmar::register_commands(table, platform, nullptr);
   const auto preview = volmar::make_shader_preview(platform);
@@ -78,6 +83,15 @@ int main(int argc, char** argv) {
   const volmar::AssetTable assets(volmar::embedded_files());
 
   httplib::Server server;
+  volmar::configure_http_server(server);
+  // The library listens with a backlog of 5, which stalls a burst of connections for a second;
+  // listening again on the same socket raises it.
+  int listening = -1;
+  server.set_socket_options([&listening](int socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listening = socket;
+  });
   const int port = *requested_port == 0
                        ? server.bind_to_any_port("127.0.0.1")
                        : (server.bind_to_port("127.0.0.1", *requested_port) ? *requested_port : -1);
@@ -85,16 +99,22 @@ int main(int argc, char** argv) {
     std::cerr << "volmar-serve: cannot listen on 127.0.0.1:" << *requested_port << "\n";
     return 1;
   }
+  listen(listening, SOMAXCONN);
   volmar::install_http_bridge(server, port, table, assets, *token);
 
   std::cout << "http://127.0.0.1:" << port << "/#token=" << *token << std::endl;
 
+  std::atomic<bool> ended = false;
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stop_signals, &signal);
+    // A stop asked for before the server runs would be lost: it ignores stop() until then.
+    while (!ended && !server.is_running())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server.stop();
   });
   const bool served = server.listen_after_bind();
+  ended = true;
   if (!served) std::cerr << "volmar-serve: the server stopped unexpectedly\n";
   pthread_kill(stopper.native_handle(), SIGTERM);  // wakes the waiter when listen ended itself
   stopper.join();

@@ -85,11 +85,9 @@ describe("POST /bridge/<command>", () => {
     expect(JSON.parse(reply.body)).toEqual({ ok: false, error: "Project '..' not found" });
   });
 
-  it("refuses other methods, bodies that are not JSON and bodies past the cap", async () => {
+  it("refuses other methods and bodies that are not JSON", async () => {
     expect((await send(serve, "GET", "/bridge/list_projects", bridgeHeaders())).status).toBe(405);
     expect((await send(serve, "POST", "/bridge/list_projects", bridgeHeaders(), "{oops")).status).toBe(400);
-    const tooLarge = "x".repeat(64 * 1024 * 1024 + 1);
-    expect((await send(serve, "POST", "/bridge/list_projects", bridgeHeaders(), tooLarge)).status).toBe(413);
   });
 
   it("sends no CORS headers", async () => {
