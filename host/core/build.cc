@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "core/file_io.h"
 #include "core/paths.h"
 #include "core/utf8.h"
+#include "platform/folder.h"
 
 namespace volmar {
 
@@ -25,15 +25,17 @@ std::optional<std::string> refuse_escaping_arguments(const std::string& project_
   return std::nullopt;
 }
 
-// Writes one file below `root`, creating its folders; the failure message or nullopt.
-std::optional<std::string> write_below(const fs::path& root, const ProjectFile& file,
+// Writes one file below `root`, creating its folders, without following a link on the way;
+// the failure message or nullopt.
+std::optional<std::string> write_below(const Folder& root, const ProjectFile& file,
                                        const std::string& dir_phrase,
                                        const std::string& write_phrase) {
-  const fs::path target = root / path_from_utf8(file.path);
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) return dir_phrase + file.path + ": " + ec.message();
-  if (auto error = write_file(target, file.content)) {
+  const fs::path target = path_from_utf8(file.path);
+  auto dir = root.descend(target.parent_path(), true);
+  if (const auto* error = std::get_if<std::string>(&dir)) {
+    return dir_phrase + file.path + ": " + *error;
+  }
+  if (auto error = std::get<Folder>(dir).replace(target.filename().native(), file.content, false)) {
     return write_phrase + file.path + ": " + *error;
   }
   return std::nullopt;
@@ -101,18 +103,32 @@ Outcome ProjectBuilder::compile_locked(const std::string& project_name,
   }
   if (ec) return Outcome::failure("Failed to create temp dir: " + ec.message());
 
+  auto build_folder = Folder::open(build_dir);
+  if (const auto* error = std::get_if<std::string>(&build_folder)) {
+    return Outcome::failure("Failed to create temp dir: " + *error);
+  }
+
+  // The output folder is the user's choice and may be reached through links; what the build
+  // writes inside it is not.
   const fs::path output = path_from_utf8(output_dir);
-  const fs::path source_copy = output / "src";
-  fs::create_directories(source_copy, ec);
+  fs::create_directories(output, ec);
   if (ec) return Outcome::failure("Failed to create src output dir: " + ec.message());
+  auto output_folder = Folder::open(output);
+  if (const auto* error = std::get_if<std::string>(&output_folder)) {
+    return Outcome::failure("Failed to create src output dir: " + *error);
+  }
+  auto source_copy = std::get<Folder>(output_folder).child("src", true);
+  if (const auto* error = std::get_if<std::string>(&source_copy)) {
+    return Outcome::failure("Failed to create src output dir: " + *error);
+  }
 
   for (const ProjectFile& file : files) {
-    if (auto error =
-            write_below(build_dir, file, "Failed to create dir for ", "Failed to write ")) {
+    if (auto error = write_below(std::get<Folder>(build_folder), file, "Failed to create dir for ",
+                                 "Failed to write ")) {
       return Outcome::failure(*error);
     }
-    if (auto error = write_below(source_copy, file, "Failed to create output dir for ",
-                                 "Failed to write source ")) {
+    if (auto error = write_below(std::get<Folder>(source_copy), file,
+                                 "Failed to create output dir for ", "Failed to write source ")) {
       return Outcome::failure(*error);
     }
   }
@@ -149,13 +165,11 @@ Outcome ProjectBuilder::compile_locked(const std::string& project_name,
     return Outcome::success(result);
   }
 
+  // The executable's folder is the output folder, open since the source copy was written.
   const fs::path destination = output / path_from_utf8(exe_name);
-  if (destination.has_parent_path()) {
-    fs::create_directories(destination.parent_path(), ec);
-    if (ec) return Outcome::failure("Failed to create output dir: " + ec.message());
+  if (auto error = std::get<Folder>(output_folder).replace_with_copy(exe_name, built, true)) {
+    return Outcome::failure("Failed to copy executable: " + *error);
   }
-  fs::copy_file(built, destination, fs::copy_options::overwrite_existing, ec);
-  if (ec) return Outcome::failure("Failed to copy executable: " + ec.message());
 
   result.success = true;
   result.exe_path = path_to_utf8(destination);

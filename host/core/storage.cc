@@ -5,9 +5,9 @@
 
 #include "core/decode.h"
 #include "core/dir_name.h"
-#include "core/file_io.h"
 #include "core/paths.h"
 #include "core/utf8.h"
+#include "platform/folder.h"
 
 namespace volmar {
 
@@ -15,17 +15,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kProjectFile = "project.json";
+constexpr std::string_view kProjectFile = "project.json";
 
-// The projects directory, created on first use, or the failure message.
-std::variant<fs::path, std::string> projects_dir(const Platform& platform) {
+struct ProjectsDir {
+  fs::path path;
+  Folder folder;
+};
+
+// The projects directory, created on first use, or the failure message. It lies in the
+// install dir, which the user owns; what lies inside it is opened without following links.
+std::variant<ProjectsDir, std::string> projects_dir(const Platform& platform) {
   const auto install_dir = installation_dir(platform);
   if (!install_dir) return std::string(kNoInstallDirMessage);
   fs::path dir = *install_dir / "Graphes";
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return "Failed to create Graphes directory: " + ec.message();
-  return dir;
+  auto folder = Folder::open(dir);
+  if (auto* error = std::get_if<std::string>(&folder)) {
+    return "Failed to create Graphes directory: " + *error;
+  }
+  return ProjectsDir{std::move(dir), std::get<Folder>(std::move(folder))};
 }
 
 bool is_blank(std::string_view text) {
@@ -36,11 +46,32 @@ Outcome project_not_found(const std::string& name) {
   return Outcome::failure("Project '" + name + "' not found");
 }
 
+// The project's folder when `name` names one: a real folder, not a link, holding a regular
+// project file.
+std::optional<Folder> stored_project(const Folder& projects, const std::string& name) {
+  if (!is_single_name(name)) return std::nullopt;
+  auto dir = projects.child(name, false);
+  if (!std::holds_alternative<Folder>(dir) || !std::get<Folder>(dir).has_file(kProjectFile)) {
+    return std::nullopt;
+  }
+  return std::get<Folder>(std::move(dir));
+}
+
+// The parser's description without the text it stopped at: a project file's bytes are
+// never repeated in a message.
+std::string parse_error_text(const std::exception& error) {
+  std::string text = json_error_text(error);
+  const auto quoted = text.find("; last read: ");
+  if (quoted != std::string::npos) text.erase(quoted);
+  return text;
+}
+
 }  // namespace
 
 Outcome ProjectStorage::save(const ProjectData& data) const {
-  const auto dir = projects_dir(platform_);
+  auto dir = projects_dir(platform_);
   if (const auto* message = std::get_if<std::string>(&dir)) return Outcome::failure(*message);
+  const ProjectsDir& projects = std::get<ProjectsDir>(dir);
 
   const std::string dir_name = project_dir_name(data.name);
   if (is_blank(dir_name)) return Outcome::failure("Project name cannot be empty");
@@ -53,62 +84,75 @@ Outcome ProjectStorage::save(const ProjectData& data) const {
     return Outcome::failure("Failed to serialize project: " + json_error_text(error));
   }
 
-  const fs::path project_dir = std::get<fs::path>(dir) / path_from_utf8(dir_name);
-  std::error_code ec;
-  fs::create_directories(project_dir, ec);
-  if (ec) return Outcome::failure("Failed to create project directory: " + ec.message());
-
-  if (auto error = platform_.replace_file(project_dir / kProjectFile, text)) {
+  auto project_dir = projects.folder.child(dir_name, true);
+  if (const auto* error = std::get_if<std::string>(&project_dir)) {
+    return Outcome::failure("Failed to create project directory: " + *error);
+  }
+  if (auto error = std::get<Folder>(project_dir).replace(kProjectFile, text, true)) {
     return Outcome::failure("Failed to write project file: " + *error);
   }
-  return Outcome::success(path_to_utf8(project_dir));
+  return Outcome::success(path_to_utf8(projects.path / path_from_utf8(dir_name)));
 }
 
 Outcome ProjectStorage::load(const std::string& project_name) const {
-  const auto dir = projects_dir(platform_);
+  auto dir = projects_dir(platform_);
   if (const auto* message = std::get_if<std::string>(&dir)) return Outcome::failure(*message);
   if (!is_single_name(project_name)) return project_not_found(project_name);
 
-  const fs::path file = std::get<fs::path>(dir) / path_from_utf8(project_name) / kProjectFile;
-  if (!entry_exists(file)) return project_not_found(project_name);
-
+  auto project_dir = std::get<ProjectsDir>(dir).folder.child(project_name, false);
+  if (!std::holds_alternative<Folder>(project_dir)) return project_not_found(project_name);
+  const Folder& project = std::get<Folder>(project_dir);
+  if (!project.has_entry(kProjectFile)) return project_not_found(project_name);
   std::string text;
-  if (auto error = read_file(file, text)) {
+  if (auto error = project.read(kProjectFile, kMaxProjectFileBytes, text)) {
     return Outcome::failure("Failed to read project file: " + *error);
   }
   try {
     return Outcome::success(Json(project_data_from_json(Json::parse(text), {})));
   } catch (const nlohmann::json::exception& error) {
-    return Outcome::failure("Failed to parse project file: " + json_error_text(error));
+    return Outcome::failure("Failed to parse project file: " + parse_error_text(error));
   } catch (const DecodeError& error) {
     return Outcome::failure(std::string("Failed to parse project file: ") + error.what());
   }
 }
 
 Outcome ProjectStorage::list() const {
-  const auto dir = projects_dir(platform_);
+  auto dir = projects_dir(platform_);
   if (const auto* message = std::get_if<std::string>(&dir)) return Outcome::failure(*message);
+  const ProjectsDir& projects = std::get<ProjectsDir>(dir);
 
   Json names = Json::array();
   std::error_code ec;
-  for (fs::directory_iterator it(std::get<fs::path>(dir), ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::error_code entry_ec;
-    if (!it->is_directory(entry_ec)) continue;
+  for (fs::directory_iterator it(projects.path, ec), end; !ec && it != end; it.increment(ec)) {
     const std::u8string name = it->path().filename().u8string();
     const std::string utf8_name(name.begin(), name.end());
-    if (!is_valid_utf8(utf8_name) || !entry_exists(it->path() / kProjectFile)) continue;
-    names.push_back(utf8_name);
+    if (is_valid_utf8(utf8_name) && stored_project(projects.folder, utf8_name)) {
+      names.push_back(utf8_name);
+    }
   }
   return Outcome::success(std::move(names));
 }
 
 Outcome ProjectStorage::exists(const std::string& project_name) const {
-  const auto dir = projects_dir(platform_);
+  auto dir = projects_dir(platform_);
   if (const auto* message = std::get_if<std::string>(&dir)) return Outcome::failure(*message);
   return Outcome::success(
-      is_single_name(project_name) &&
-      entry_exists(std::get<fs::path>(dir) / path_from_utf8(project_name) / kProjectFile));
+      stored_project(std::get<ProjectsDir>(dir).folder, project_name).has_value());
+}
+
+void remove_abandoned_saves(const Platform& platform) {
+  const auto install_dir = installation_dir(platform);
+  if (!install_dir) return;
+  auto projects = Folder::open(*install_dir / "Graphes");
+  if (!std::holds_alternative<Folder>(projects)) return;
+  std::error_code ec;
+  for (fs::directory_iterator it(*install_dir / "Graphes", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    auto project = std::get<Folder>(projects).child(it->path().filename().string(), false);
+    if (auto* folder = std::get_if<Folder>(&project)) {
+      folder->remove_abandoned_temporaries(kProjectFile);
+    }
+  }
 }
 
 }  // namespace volmar

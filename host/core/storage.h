@@ -5,9 +5,13 @@
 
 #include "core/command_table.h"
 #include "core/records.h"
+#include "core/request_json.h"
 #include "platform/platform.h"
 
 namespace volmar {
+
+// A project file is at most as large as the request that saved it.
+inline constexpr std::size_t kMaxProjectFileBytes = kMaxRequestBytes;
 
 class ProjectStorage {
  public:
@@ -21,5 +25,8 @@ class ProjectStorage {
  private:
   const Platform& platform_;
 };
+
+// Start-up: removes the temporary files that saves killed midway left in the project folders.
+void remove_abandoned_saves(const Platform& platform);
 
 }  // namespace volmar

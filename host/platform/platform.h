@@ -68,12 +68,6 @@ class Platform {
   virtual std::optional<StartError> open_in_file_manager(
       const std::filesystem::path& path) const = 0;
 
-  // Replaces the file at `path` with `bytes` so that no reader ever sees it partly written:
-  // a temporary file in the same folder, flushed to disk, then renamed over the old one.
-  // Answers the OS's error text on failure.
-  virtual std::optional<std::string> replace_file(const std::filesystem::path& path,
-                                                  std::string_view bytes) const = 0;
-
   // "" on Linux, ".exe" on Windows.
   virtual std::string executable_suffix() const = 0;
 };

@@ -65,19 +65,5 @@ TEST(LinuxPlatform, DetachedProgramsLeaveNoZombie) {
   EXPECT_NE(error->message.find("missing"), std::string::npos) << error->message;
 }
 
-TEST(LinuxPlatform, ReplaceFileSwapsContentAndLeavesNoTemporaryFile) {
-  testing::TempDir dir;
-  const LinuxPlatform platform;
-  const fs::path file = dir.path() / "project.json";
-  ASSERT_EQ(platform.replace_file(file, "old"), std::nullopt);
-  ASSERT_EQ(platform.replace_file(file, "new"), std::nullopt);
-  EXPECT_EQ(testing::read_text(file), "new");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
-
-  const auto error = platform.replace_file(dir.path() / "no-dir" / "f", "x");
-  ASSERT_TRUE(error);
-  EXPECT_NE(error->find("No such file or directory"), std::string::npos) << *error;
-}
-
 }  // namespace
 }  // namespace volmar

@@ -183,17 +183,4 @@ std::optional<StartError> LinuxPlatform::open_in_file_manager(const fs::path& pa
   return start_detached("xdg-open", {path.string()}, {});
 }
 
-std::optional<std::string> LinuxPlatform::replace_file(const fs::path& path,
-                                                       std::string_view bytes) const {
-  GError* error = nullptr;
-  // CONSISTENT: temporary file beside the target, renamed over it; DURABLE: fsync first.
-  const bool written =
-      g_file_set_contents_full(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
-                               static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
-                                                                  G_FILE_SET_CONTENTS_DURABLE),
-                               0666, &error);
-  if (!written) return take_message(error);
-  return std::nullopt;
-}
-
 }  // namespace volmar

@@ -31,9 +31,6 @@ class LinuxPlatform : public Platform {
   // xdg-open, the desktop's own choice of file manager.
   std::optional<StartError> open_in_file_manager(const std::filesystem::path& path) const override;
 
-  std::optional<std::string> replace_file(const std::filesystem::path& path,
-                                          std::string_view bytes) const override;
-
   std::string executable_suffix() const override { return ""; }
 };
 
