@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -281,6 +283,46 @@ TEST_F(BuildTest, ABuildCancelledBeforeItStartsTouchesNothing) {
   }
   EXPECT_TRUE(table.call("build_events", {{"buildId", "x"}, {"from", -1}})
                   .error.starts_with("Invalid arguments"));
+TEST_F(BuildTest, WritesNothingThroughLinksOrIntoSpecialFiles) {
+  write_script(fake_bin / "cargo", kSucceedingCargo);
+  testing::ScopedPath path(fake_bin);
+  const fs::path outside = root.path() / "outside";
+  fs::create_directories(outside);
+  testing::write_text(outside / "victim", "untouched");
+  const auto outside_untouched = [&] {
+    EXPECT_EQ(read_text(outside / "victim"), "untouched");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), {}), 1);
+  };
+
+  // Links and a FIFO at files the build replaces, a link where the executable goes, a link
+  // planted as the build directory: each is replaced or removed, never written through.
+  fs::create_directories(output / "src");
+  fs::create_symlink(outside / "victim", output / "src" / "Cargo.toml");
+  ASSERT_EQ(mkfifo((output / "src" / "build.rs").c_str(), 0600), 0);
+  fs::create_symlink(outside / "victim", output / "app");
+  fs::create_directories(platform.temp_dir());
+  fs::create_directory_symlink(outside, build_dir("app"));
+  Json files = files_of("app");
+  files.push_back({{"path", "build.rs"}, {"content", "fn main() {}"}});
+  const BuildResult built = result_of(compile("app", files));
+  EXPECT_TRUE(built.success) << built.output;
+  EXPECT_EQ(read_text(output / "src" / "Cargo.toml"), "name = \"app\"\n");
+  EXPECT_EQ(read_text(output / "src" / "build.rs"), "fn main() {}");
+  EXPECT_EQ(read_text(output / "app"), "binary of app");
+  EXPECT_NE(fs::status(output / "app").permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_FALSE(fs::is_symlink(build_dir("app")));
+  outside_untouched();
+
+  // Links at folders on the way: refused with the step's phrase.
+  fs::remove_all(output / "src" / "src");
+  fs::create_directory_symlink(outside, output / "src" / "src");
+  EXPECT_TRUE(compile("app", files_of("app"))
+                  .error.starts_with("Failed to create output dir for src/main.rs: "));
+  fs::remove_all(output / "src");
+  fs::create_directory_symlink(outside, output / "src");
+  EXPECT_TRUE(
+      compile("app", files_of("app")).error.starts_with("Failed to create src output dir: "));
+  outside_untouched();
 }
 
 }  // namespace

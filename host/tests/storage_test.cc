@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
 #include "core/commands.h"
 #include "core/records.h"
+#include "core/storage.h"
 #include "tests/test_support.h"
 
 namespace volmar {
@@ -205,6 +213,86 @@ TEST_F(StorageTest, ReadersNeverSeeAPartlyWrittenFile) {
   } while (!done);
   writer.join();
   EXPECT_EQ(std::distance(fs::directory_iterator(projects() / "p"), fs::directory_iterator()), 1);
+}
+
+TEST_F(StorageTest, LinksAndSpecialFilesInsideGraphesAreNeverFollowed) {
+  const fs::path outside = root.path() / "outside";
+  fs::create_directories(outside);
+  testing::write_text(outside / "project.json", project("secret").dump());
+  ASSERT_TRUE(save(project("seed")).ok);
+
+  // A project folder that is a link: not a project, and no save writes through it.
+  fs::create_directory_symlink(outside, projects() / "linked dir");
+  EXPECT_TRUE(
+      save(project("linked dir")).error.starts_with("Failed to create project directory: "));
+  EXPECT_EQ(load("linked dir").error, "Project 'linked dir' not found");
+
+  // A project file that is a link, a FIFO, a device, or past the size cap: refused at once.
+  const auto project_file = [&](const std::string& name) {
+    fs::create_directories(projects() / name);
+    return (projects() / name / "project.json").string();
+  };
+  fs::create_symlink(outside / "project.json", project_file("linked file"));
+  fs::create_symlink("/dev/zero", project_file("zero"));
+  ASSERT_EQ(mkfifo(project_file("fifo").c_str(), 0600), 0);
+  const bool root_user = geteuid() == 0;
+  if (root_user) {
+    ASSERT_EQ(mknod(project_file("device").c_str(), S_IFCHR | 0600, makedev(1, 5)), 0);
+  }
+  testing::write_text(project_file("huge"), "");
+  fs::resize_file(project_file("huge"), 64 * 1024 * 1024 + 1);  // sparse: costs no disk
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"linked file", "Failed to read project file: Too many levels of symbolic links"},
+      {"zero", "Failed to read project file: Too many levels of symbolic links"},
+      {"fifo", "Failed to read project file: Not a regular file"},
+      {"huge", "Failed to read project file: File too large"},
+  };
+  for (const auto& [name, message] : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(load(name).error, message);
+    EXPECT_EQ(exists(name).value, name == "huge");
+  }
+  if (root_user) {
+    EXPECT_EQ(load("device").error, "Failed to read project file: Not a regular file");
+  }
+  Json listed = list();
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, Json::array({"huge", "seed"}));  // a device is not a project file either
+
+  // Saving over a linked project file replaces the link; the file it pointed to stays as it was.
+  ASSERT_TRUE(save(project("linked file")).ok);
+  EXPECT_FALSE(fs::is_symlink(projects() / "linked file" / "project.json"));
+  EXPECT_EQ(read_text(outside / "project.json"), project("secret").dump());
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(outside), {}),
+            std::vector<fs::path>{outside / "project.json"});
+}
+
+TEST_F(StorageTest, ParseErrorsNeverQuoteTheFile) {
+  fs::create_directories(projects() / "p");
+  testing::write_text(projects() / "p" / "project.json", "secret-text");
+  const std::string error = load("p").error;
+  EXPECT_EQ(error,
+            "Failed to parse project file: parse error at line 1, column 1: syntax error while "
+            "parsing value - invalid literal");
+}
+
+TEST_F(StorageTest, StartUpRemovesTemporaryFilesOfKilledSavesOnly) {
+  ASSERT_TRUE(save(project("p")).ok);
+  const fs::path dir = projects() / "p";
+  testing::write_text(dir / "project.json.Ab12Cd", "{\"half");  // its save was killed
+  testing::write_text(dir / "project.json.Zz99zz", "{");        // its save is still writing
+  testing::write_text(dir / "notes.txt", "kept");
+  testing::write_text(dir / "project.json.toolong", "kept");
+  const int writing = open((dir / "project.json.Zz99zz").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(writing, LOCK_EX), 0);
+
+  remove_abandoned_saves(platform);
+  close(writing);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "project.json", "project.json.Zz99zz",
+                                            "project.json.toolong"}));
 }
 
 }  // namespace

@@ -19,16 +19,24 @@ export interface Serve {
   readonly token: string;
   readonly installDir: string; // holds the executable, and so "Graphes"
   stop(): Promise<void>;
+  /** Kills the server at once (SIGKILL), as a crash or a power cut would end it. */
+  kill(): Promise<void>;
 }
 
-/** Starts volmar-serve from a temporary copy of the executable; `args` go on its command line. */
-export async function startServe(args: string[] = []): Promise<Serve> {
-  const installDir = mkdtempSync(join(tmpdir(), "volmar-serve-"));
+/**
+ * Starts volmar-serve from a temporary copy of the executable; `args` go on its command line.
+ * With `installDir` (which holds a copy from an earlier start) it starts there again and
+ * leaves the folder in place when stopped.
+ */
+export async function startServe(args: string[] = [], reuse?: { installDir: string }): Promise<Serve> {
+  const installDir = reuse?.installDir ?? mkdtempSync(join(tmpdir(), "volmar-serve-"));
   const executable = join(installDir, "volmar-serve");
-  copyFileSync(join(binDir, "volmar-serve"), executable);
-  // The live preview's worker is found beside the executable (absent from builds without Vulkan).
-  if (existsSync(join(binDir, "volmar-preview"))) {
-    copyFileSync(join(binDir, "volmar-preview"), join(installDir, "volmar-preview"));
+  if (!reuse) {
+    copyFileSync(join(binDir, "volmar-serve"), executable);
+    // The live preview's worker is found beside the executable (absent from builds without Vulkan).
+    if (existsSync(join(binDir, "volmar-preview"))) {
+      copyFileSync(join(binDir, "volmar-preview"), join(installDir, "volmar-preview"));
+    }
   }
   const child = spawn(executable, args, { stdio: ["ignore", "pipe", "inherit"] });
   const url = await firstLine(child);
@@ -37,6 +45,12 @@ export async function startServe(args: string[] = []): Promise<Serve> {
     child.kill();
     throw new Error(`volmar-serve printed an unexpected first line: ${url}`);
   }
+  const end = async (signal: NodeJS.Signals) => {
+    if (child.exitCode !== null || child.signalCode !== null) return;
+    const exited = new Promise((resolve) => child.once("exit", resolve));
+    child.kill(signal);
+    await exited;
+  };
   return {
     url,
     origin: new URL(url).origin,
@@ -44,13 +58,10 @@ export async function startServe(args: string[] = []): Promise<Serve> {
     token: match[2],
     installDir,
     stop: async () => {
-      if (child.exitCode === null) {
-        const exited = new Promise((resolve) => child.once("exit", resolve));
-        child.kill("SIGTERM");
-        await exited;
-      }
-      rmSync(installDir, { recursive: true, force: true });
+      await end("SIGTERM");
+      if (!reuse) rmSync(installDir, { recursive: true, force: true });
     },
+    kill: () => end("SIGKILL"),
   };
 }
 

@@ -174,6 +174,9 @@ std::optional<std::string> Folder::read(std::string_view name, std::size_t max_b
   auto opened = open_regular(static_cast<int>(handle_), name);
   if (auto* error = std::get_if<std::string>(&opened)) return *error;
   const Fd& file = std::get<Fd>(opened);
+  struct stat info {};
+  if (fstat(file.get(), &info) != 0) return last_error();
+  if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) return error_text(EFBIG);
   contents.clear();
   char buffer[65536];
   for (;;) {
