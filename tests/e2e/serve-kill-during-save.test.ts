@@ -3,7 +3,7 @@
 // of a killed save is left. VOLMAR_KILL_TRIALS sets the number of kills (scripts/kill-during-save.sh
 // runs 1,000).
 
-import { mkdtempSync, readdirSync, readFileSync, rmSync, copyFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, expect, it } from "vitest";
@@ -15,6 +15,9 @@ const filler = "x".repeat(100_000); // big enough that a write takes a while
 
 const installDir = mkdtempSync(join(tmpdir(), "volmar-kill-"));
 copyFileSync(join(binDir, "volmar-serve"), join(installDir, "volmar-serve"));
+if (existsSync(join(binDir, "volmar-preview"))) {
+  copyFileSync(join(binDir, "volmar-preview"), join(installDir, "volmar-preview"));
+}
 afterAll(() => rmSync(installDir, { recursive: true, force: true }));
 
 /** The version each project's file holds; fails on a file that is not a whole record. */
