@@ -283,6 +283,8 @@ TEST_F(BuildTest, ABuildCancelledBeforeItStartsTouchesNothing) {
   }
   EXPECT_TRUE(table.call("build_events", {{"buildId", "x"}, {"from", -1}})
                   .error.starts_with("Invalid arguments"));
+}
+
 TEST_F(BuildTest, WritesNothingThroughLinksOrIntoSpecialFiles) {
   write_script(fake_bin / "cargo", kSucceedingCargo);
   testing::ScopedPath path(fake_bin);
