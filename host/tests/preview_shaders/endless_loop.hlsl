@@ -2,6 +2,7 @@
 
 // Output texture
 RWTexture2D<float4> outputBuffer : register(u0);
+RWByteAddressBuffer counter : register(u1);
 
 [numthreads(8, 8, 1)]
 void CSMain(uint3 DTid : SV_DispatchThreadID)
@@ -17,10 +18,10 @@ void CSMain(uint3 DTid : SV_DispatchThreadID)
     outputBuffer.GetDimensions(_width, _height);
     if (_thread_x >= _width || _thread_y >= _height) return;
 
-    uint _i = 0;
+    // An atomic in the loop is a side effect no optimiser may assume away.
     while (_thread_x < _width)
     {
-        _i = _i + 1;
-        outputBuffer[uint2(_thread_x, _thread_y)] = float4(0, 0, 0, (float)_i);
+        counter.InterlockedAdd(0, 1);
     }
+    outputBuffer[uint2(_thread_x, _thread_y)] = float4(0, 0, 0, 1);
 }
