@@ -3,7 +3,6 @@
 // resizes it from its corner and folds it to its title bar; size and fold are remembered.
 
 import "./preview.css";
-import type { PreviewJob } from "./preview-request";
 import { PreviewFeed, type PreviewResult } from "./preview-feed";
 
 const LAYOUT_KEY = "volmar_preview_panel";
@@ -41,8 +40,6 @@ export class PreviewPanel {
   private readonly feed: PreviewFeed;
   private layout: Layout;
   private shader: string | null = null;
-  /** Called with each frame drawn (for the benchmark); the job it answered. */
-  onDrawn: ((job: PreviewJob) => void) | null = null;
 
   constructor(
     container: HTMLElement,
@@ -50,7 +47,7 @@ export class PreviewPanel {
     private readonly storage: Storage,
   ) {
     this.layout = readLayout(storage);
-    this.feed = new PreviewFeed(slateId, (result, job) => this.showResult(result, job));
+    this.feed = new PreviewFeed(slateId, (result) => this.showResult(result));
     this.root.dataset.slateId = slateId;
     const header = element("div", "preview-panel-header");
     const title = element("span", "preview-panel-title");
@@ -94,7 +91,7 @@ export class PreviewPanel {
     });
   }
 
-  private showResult(result: PreviewResult, job: PreviewJob): void {
+  private showResult(result: PreviewResult): void {
     if ("error" in result) {
       this.status.textContent = result.error;
       this.root.classList.add("failed");
@@ -106,7 +103,6 @@ export class PreviewPanel {
       this.status.textContent = "";
       this.root.classList.remove("failed");
     }
-    this.onDrawn?.(job);
   }
 
   private setCollapsed(collapsed: boolean): void {
