@@ -14,11 +14,23 @@ export const CHANGE_EVENTS = [
   "view-changed",
   "palette-context-changed",
   "project-loaded",
+  "project-name-changed",
 ] as const;
 
 export type ChangeEventName = (typeof CHANGE_EVENTS)[number];
 
 export type ChangeListener = () => void;
+
+/** The events that announce a change to a slate's records, as opposed to navigation. */
+export const SLATE_EDIT_EVENTS: ReadonlySet<ChangeEventName> = new Set<ChangeEventName>([
+  "tasks-changed",
+  "task-graph-changed",
+  "node-graph-changed",
+  "variables-changed",
+  "subgraphs-changed",
+  "subgraph-arguments-changed",
+  "project-name-changed",
+]);
 
 /**
  * Synchronous named events. Listeners run in registration order inside `emit`; one that calls

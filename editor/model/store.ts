@@ -2,12 +2,13 @@
 // in place and then announce the change by name, synchronously; listeners re-read the store.
 // Operations without a slate argument work on the active slate.
 
-import { ChangeEmitter, type ChangeEventName, type ChangeListener } from "./events";
+import { ChangeEmitter, SLATE_EDIT_EVENTS, type ChangeEventName, type ChangeListener } from "./events";
 import { generateId } from "./ids";
 import { removeById, removeWhere, replaceMerged, withId } from "./lists";
 import { createSavedSubGraph, createTask, createTaskGraph } from "./templates";
 import { transferFlag } from "./transfer";
 import {
+  DEFAULT_SLATE_NAMES,
   SLATE_IDS,
   type BufferRecord,
   type GraphNode,
@@ -16,6 +17,8 @@ import {
   type PaletteContext,
   type Position,
   type SavedSubGraph,
+  type SlateContent,
+  type SlateId,
   type SubGraphArgument,
   type Task,
   type TaskConnection,
@@ -47,6 +50,9 @@ export type TaskFields = Omit<Task, "id" | "hasTransfer">;
 export type VariableFields = Omit<Variable, "id">;
 export type ArgumentChanges = Partial<Pick<SubGraphArgument, "name" | "type">>;
 
+/** Told which slate an edit touched, before the edit's events go out. */
+export type SlateEditListener = (slateId: string) => void;
+
 export class ProjectStore {
   private readonly _projectTaskGraphs = new Map<string, TaskGraph>(
     SLATE_IDS.map((slateId) => [slateId, createTaskGraph(slateId)]),
@@ -59,7 +65,11 @@ export class ProjectStore {
   private readonly _savedSubGraphs = new Map<string, SavedSubGraph[]>(
     SLATE_IDS.map((slateId) => [slateId, []]),
   );
+  private readonly _names = new Map<string, string>(
+    SLATE_IDS.map((slateId) => [slateId, DEFAULT_SLATE_NAMES[slateId]]),
+  );
   private readonly _listeners = new ChangeEmitter();
+  private readonly _editListeners = new Set<SlateEditListener>();
 
   // ---- events
 
@@ -75,7 +85,18 @@ export class ProjectStore {
 
   /** Calls the callbacks of that name in registration order, before returning. */
   emit(eventName: ChangeEventName): void {
+    // Whoever announces an edit of the active slate, store or slate manager, goes through here.
+    if (SLATE_EDIT_EVENTS.has(eventName)) this.slateEdited(this._activeProjectId);
     this._listeners.emit(eventName);
+  }
+
+  /** Hears of every edit of a slate's records with the slate's id (the undo history listens). */
+  onSlateEdit(listener: SlateEditListener): void {
+    this._editListeners.add(listener);
+  }
+
+  private slateEdited(slateId: string): void {
+    for (const listener of this._editListeners) listener(slateId);
   }
 
   // ---- slates and loading
@@ -116,6 +137,7 @@ export class ProjectStore {
     subgraphs?: SavedSubGraph[],
   ): void {
     if (!this._projectTaskGraphs.has(slateId)) return;
+    this.slateEdited(slateId);
     this._projectTaskGraphs.set(slateId, { tasks, connections });
     this._variables.set(slateId, variables);
     if (subgraphs !== undefined) this._savedSubGraphs.set(slateId, subgraphs);
@@ -124,6 +146,31 @@ export class ProjectStore {
     this.emit("variables-changed");
     this.emit("subgraphs-changed");
     this.emit("project-changed");
+  }
+
+  /** The slate's project name, as saved and shown in its project bar. */
+  getProjectName(slateId: string): string {
+    return this._names.get(slateId) ?? "";
+  }
+
+  setProjectName(slateId: string, name: string): void {
+    if (!this._names.has(slateId) || this._names.get(slateId) === name) return;
+    this.slateEdited(slateId);
+    this._names.set(slateId, name);
+    this._listeners.emit("project-name-changed");
+  }
+
+  /**
+   * The slate's live records under one roof (an id that is not a slate answers empty unstored
+   * ones). Lists are the store's own: changing them in place changes the slate.
+   */
+  slateContent(slateId: SlateId | string): SlateContent {
+    return {
+      name: this.getProjectName(slateId),
+      taskGraph: this.getTaskGraphForProject(slateId),
+      variables: this.getVariablesForProject(slateId),
+      subgraphs: this.getSavedSubGraphsForProject(slateId),
+    };
   }
 
   // ---- read views of the active slate

@@ -5,6 +5,14 @@
 export type SlateId = "1" | "2" | "3" | "4";
 export const SLATE_IDS: readonly SlateId[] = ["1", "2", "3", "4"];
 
+/** Each slate's project name until the user names it: the quadrant it occupies. */
+export const DEFAULT_SLATE_NAMES: Readonly<Record<SlateId, string>> = {
+  "1": "UL",
+  "2": "UR",
+  "3": "DL",
+  "4": "DR",
+};
+
 export type TaskType = "cpu" | "gpu";
 
 /** Direct3D 12 heap a variable lives in. */
@@ -188,3 +196,11 @@ export interface ViewState {
 
 /** What the add-node search offers: task types, or the CPU or GPU node vocabulary. */
 export type PaletteContext = "task" | TaskType;
+
+/** Everything that makes up one slate's project: what is saved, autosaved and undone. */
+export interface SlateContent {
+  name: string;
+  taskGraph: TaskGraph;
+  variables: Variable[];
+  subgraphs: SavedSubGraph[];
+}
