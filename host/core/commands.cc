@@ -47,6 +47,9 @@ void register_commands(CommandTable& table, const Platform& platform, FolderPick
   table.add("project_exists", [storage](const Json& args) -> PreparedCall {
     return [storage, name = require_string(args, "projectName")] { return storage->exists(name); };
   });
+  table.add("delete_project", [storage](const Json& args) -> PreparedCall {
+    return [storage, name = require_string(args, "projectName")] { return storage->remove(name); };
+  });
 
   table.add("compile_project", [builder, build_logs](const Json& args) -> PreparedCall {
     std::string name = require_string(args, "projectName");

@@ -155,4 +155,17 @@ void remove_abandoned_saves(const Platform& platform) {
   }
 }
 
+// Only a saved project as listed can be deleted: a real folder (not a link) named exactly so,
+// holding its project file, so the name never reaches outside the projects directory.
+Outcome ProjectStorage::remove(const std::string& project_name) const {
+  const auto dir = projects_dir(platform_);
+  if (const auto* message = std::get_if<std::string>(&dir)) return Outcome::failure(*message);
+  const auto& projects = std::get<ProjectsDir>(dir);
+  if (!stored_project(projects.folder, project_name)) return project_not_found(project_name);
+  if (auto error = platform_.discard_directory(projects.path / path_from_utf8(project_name))) {
+    return Outcome::failure("Failed to delete project: " + *error);
+  }
+  return Outcome::success(nullptr);
+}
+
 }  // namespace volmar

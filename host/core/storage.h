@@ -21,6 +21,7 @@ class ProjectStorage {
   Outcome load(const std::string& project_name) const;  // ProjectData
   Outcome list() const;                                 // stored directory names
   Outcome exists(const std::string& project_name) const;
+  Outcome remove(const std::string& project_name) const;  // null; the folder goes to the trash
 
  private:
   const Platform& platform_;

@@ -70,6 +70,16 @@ class Platform {
 
   // "" on Linux, ".exe" on Windows.
   virtual std::string executable_suffix() const = 0;
+
+  // Removes a folder the user asked to delete: into the desktop's trash where the platform has
+  // one, otherwise for good. A link is removed itself, never what it points to. Answers the OS's
+  // error text on failure.
+  virtual std::optional<std::string> discard_directory(const std::filesystem::path& path) const {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    if (ec) return ec.message();
+    return std::nullopt;
+  }
 };
 
 // The native folder chooser; only the desktop shell has one.

@@ -28,7 +28,9 @@ struct BadCall {
 TEST_F(CommandTableTest, RefusesBadCallsBeforeTheBodyRuns) {
   const Json project = {{"name", "p"}, {"nodes", "[]"}, {"connections", "[]"}, {"variables", "[]"}};
   const std::vector<BadCall> cases = {
-      {"delete_project", Json::object(), "Unknown command: delete_project"},
+      {"rename_project", Json::object(), "Unknown command: rename_project"},
+      {"delete_project", Json::object(),
+       "Invalid arguments for delete_project: missing key 'projectName'"},
       {"load_project", Json::object(),
        "Invalid arguments for load_project: missing key 'projectName'"},
       {"load_project", nullptr, "Invalid arguments for load_project: missing key 'projectName'"},

@@ -40,6 +40,9 @@ class StorageTest : public ::testing::Test {
   Outcome exists(const std::string& name) {
     return table.call("project_exists", {{"projectName", name}});
   }
+  Outcome remove(const std::string& name) {
+    return table.call("delete_project", {{"projectName", name}});
+  }
   Json list() {
     const Outcome outcome = table.call("list_projects", nullptr);
     EXPECT_TRUE(outcome.ok) << outcome.error;
@@ -150,7 +153,38 @@ TEST_F(StorageTest, NamesThatLeaveTheProjectsDirectoryNameNoProject) {
     SCOPED_TRACE(name);
     EXPECT_EQ(load(name).error, "Project '" + name + "' not found");
     EXPECT_EQ(exists(name).value, false);
+    EXPECT_EQ(remove(name).error, "Project '" + name + "' not found");
   }
+  EXPECT_TRUE(fs::exists(platform.install_dir() / "project.json"));
+  EXPECT_TRUE(fs::exists(projects() / "real" / "project.json"));
+}
+
+TEST_F(StorageTest, DeletesOneSavedProjectWithItsFolder) {
+  ASSERT_TRUE(save(project("one")).ok);
+  ASSERT_TRUE(save(project("two")).ok);
+  testing::write_text(projects() / "one" / "notes.txt", "kept beside the project");
+
+  const Outcome deleted = remove("one");
+  ASSERT_TRUE(deleted.ok) << deleted.error;
+  EXPECT_EQ(deleted.value, nullptr);
+  EXPECT_FALSE(fs::exists(projects() / "one"));
+  EXPECT_EQ(list(), Json::array({"two"}));
+  EXPECT_EQ(remove("one").error, "Project 'one' not found");
+  // A folder without its project.json is no project to delete.
+  fs::create_directory(projects() / "plain dir");
+  EXPECT_EQ(remove("plain dir").error, "Project 'plain dir' not found");
+  EXPECT_TRUE(fs::exists(projects() / "plain dir"));
+}
+
+TEST_F(StorageTest, ALinkedProjectFolderIsNoProjectToDelete) {
+  const fs::path outside = root.path() / "elsewhere";
+  fs::create_directories(outside);
+  testing::write_text(outside / "project.json", project("elsewhere").dump());
+  fs::create_directories(projects());
+  fs::create_directory_symlink(outside, projects() / "linked");
+
+  EXPECT_EQ(remove("linked").error, "Project 'linked' not found");
+  EXPECT_TRUE(fs::exists(outside / "project.json"));
 }
 
 TEST_F(StorageTest, LoadReportsUnreadableAndMalformedFiles) {

@@ -33,6 +33,11 @@ class TestPlatform : public LinuxPlatform {
   std::optional<std::filesystem::path> executable_path() const override { return exe_; }
   std::filesystem::path temp_dir() const override { return temp_; }
 
+  // Deleted for good: a test never fills the real desktop's trash.
+  std::optional<std::string> discard_directory(const std::filesystem::path& path) const override {
+    return Platform::discard_directory(path);
+  }
+
   std::filesystem::path install_dir() const { return exe_->parent_path(); }
   void forget_executable() { exe_.reset(); }
 

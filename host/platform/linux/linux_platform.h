@@ -32,6 +32,10 @@ class LinuxPlatform : public Platform {
   std::optional<StartError> open_in_file_manager(const std::filesystem::path& path) const override;
 
   std::string executable_suffix() const override { return ""; }
+
+  // GIO's trash (the desktop's own, restorable from its file manager); where a file system has
+  // no trash, the folder is deleted.
+  std::optional<std::string> discard_directory(const std::filesystem::path& path) const override;
 };
 
 }  // namespace volmar
