@@ -2,7 +2,8 @@
 # Desktop smoke test: the real volmar window under Xvfb. It starts, its page runs and names the
 # window after the workspace's start-up, the start-up bridge call creates "Graphes" beside the
 # executable (the page opens in the quadrant view; see the screenshot), the page's local
-# storage survives a restart, and closing the window ends the process with status 0.
+# storage survives a restart, closing the window over unsaved work asks first (no keeps it
+# open, yes closes it), and closing ends the process with status 0.
 # Leaves a screenshot in test-artifacts/. Needs xvfb-run, python3-xlib and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +29,32 @@ fail() {
   echo "--- volmar's output:"
   cat "$exec_dir/volmar.log" || true
   exit 1
+}
+
+wait_for_title() { # title
+  local title=""
+  for _ in $(seq 100); do
+    title=$(window title || true)
+    [ "$title" = "$1" ] && return
+    sleep 0.1
+  done
+  fail "window title is '$title', not '$1'"
+}
+
+# Asks the window to close over unsaved work and answers the page's question with a key.
+close_answering() { # key (Escape: no, Return: yes)
+  local asked
+  asked=$(grep -c '^volmar: close asked$' "$exec_dir/volmar.log" || true)
+  window close || fail "could not find the window to close it"
+  for _ in $(seq 100); do
+    [ "$(grep -c '^volmar: close asked$' "$exec_dir/volmar.log")" -gt "$asked" ] &&
+      grep -q '^volmar: dialog "ULx" has unsaved changes. Close Volmar anyway?$' "$exec_dir/volmar.log" && break
+    sleep 0.1
+  done
+  grep -q '^volmar: dialog "ULx" has unsaved changes' "$exec_dir/volmar.log" ||
+    fail "closing over unsaved work asked no question"
+  sleep 0.5
+  window keys "$1"
 }
 
 # Starts volmar, waits until the page has named the window, checks it, closes it.
@@ -58,13 +85,23 @@ run_once() { # launch-number
   if [ "$1" = 1 ]; then
     mkdir -p test-artifacts
     import -window root test-artifacts/desktop-smoke.png
+    # Unsaved work: the first card opens its slate, whose name field is first in the tab order.
+    window click 560 120
+    wait_for_title "UL — Volmar"
+    window keys Tab x Tab
+    wait_for_title "● ULx — Volmar"
+    close_answering Escape
+    for _ in $(seq 50); do grep -q '^volmar: close answered no$' "$exec_dir/volmar.log" && break; sleep 0.1; done
+    grep -q '^volmar: close answered no$' "$exec_dir/volmar.log" || fail "no answer to the close question"
+    sleep 0.5
+    kill -0 "$pid" 2>/dev/null || fail "the window closed although the question was answered no"
   fi
-
-  window close || fail "could not find the window to close it"
+  # The slate's unsaved work came back with the restart, so closing asks again: yes this time.
+  close_answering Return
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
     kill "$pid"
-    fail "volmar still running 10 s after its window was closed"
+    fail "volmar still running 10 s after its window was closed and the question answered yes"
   fi
   wait "$pid" || fail "volmar exited with status $? after its window was closed"
 }

@@ -2,15 +2,20 @@
 """Looks at the top-level window of one X client, found by its WM_CLASS instance name.
 
 usage: x11_window.py CLASS title|min-size|close
+       x11_window.py CLASS click X Y | keys KEY...
   title     prints the window's title (_NET_WM_NAME), or nothing while there is no window
   min-size  prints the minimum size the window asks for, as WIDTHxHEIGHT
   close     asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW)
   dialog    prints the title of the client's dialog (a window transient for another), if any
   cancel    presses Escape in that dialog, as a user cancelling it does
+  click     clicks the first button at X, Y inside the window, as a user's hand would (XTest)
+  keys      types keys by their X names (Tab, Escape, Return, a, b...), one after the other
 """
 import sys
+import time
 
 from Xlib import X, XK, display, protocol
+from Xlib.ext import xtest
 
 
 def find_window(screen, wanted_class, transient=False):
@@ -32,7 +37,28 @@ def find_window(screen, wanted_class, transient=False):
     return None
 
 
-def main(wanted_class, command):
+def click(dpy, window, x, y):
+    origin = window.translate_coords(dpy.screen().root, 0, 0)
+    xtest.fake_input(dpy, X.MotionNotify, x=x - origin.x, y=y - origin.y)
+    dpy.sync()
+    time.sleep(0.1)
+    xtest.fake_input(dpy, X.ButtonPress, 1)
+    xtest.fake_input(dpy, X.ButtonRelease, 1)
+    dpy.sync()
+
+
+def keys(dpy, names):
+    for name in names:
+        code = dpy.keysym_to_keycode(XK.string_to_keysym(name))
+        if not code:
+            raise SystemExit(f"no key named {name}")
+        xtest.fake_input(dpy, X.KeyPress, code)
+        xtest.fake_input(dpy, X.KeyRelease, code)
+        dpy.sync()
+        time.sleep(0.05)
+
+
+def main(wanted_class, command, *args):
     dpy = display.Display()
     window = find_window(dpy.screen(), wanted_class, transient=command in ("dialog", "cancel"))
     if window is None:
@@ -59,6 +85,10 @@ def main(wanted_class, command):
                          child=X.NONE, root_x=0, root_y=0, event_x=0, event_y=0, state=0, detail=escape)
             window.send_event(event, propagate=True)
         dpy.flush()
+    elif command == "click" and len(args) == 2:
+        click(dpy, window, int(args[0]), int(args[1]))
+    elif command == "keys" and args:
+        keys(dpy, args)
     else:
         print(__doc__, file=sys.stderr)
         return 2
@@ -66,7 +96,7 @@ def main(wanted_class, command):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         print(__doc__, file=sys.stderr)
         sys.exit(2)
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(main(sys.argv[1], sys.argv[2], *sys.argv[3:]))

@@ -65,6 +65,8 @@ export class GraphEditor {
   private readonly context: EditorContext;
   /** Detaches every listener the editor attached. */
   private readonly listeners = new AbortController();
+  /** Where the pointer was last seen over the canvas, in world units. */
+  private pointerAt: WorldPoint | null = null;
   /** Canvas position at which the search menu was opened. */
   private searchMenuX = 0;
   private searchMenuY = 0;
@@ -146,6 +148,23 @@ export class GraphEditor {
 
   get selectedNodeIds(): ReadonlySet<string> {
     return this.selection;
+  }
+
+  /** The pointer's world position while it is over the canvas, else null. */
+  pointerWorldPosition(): WorldPoint | null {
+    return this.pointerAt;
+  }
+
+  /** Selects exactly these nodes, as if the user had. */
+  selectNodes(nodeIds: Iterable<string>): void {
+    this.selection = new Set(nodeIds);
+    this.options.onSelectionChange?.(new Set(this.selection));
+    this.render();
+  }
+
+  /** Whether the page's editing keys are this editor's: it took the last press and is on show. */
+  hasKeyboard(): boolean {
+    return ownsKeyboard(this, this.canvas);
   }
 
   get searchQuery(): string {
@@ -409,6 +428,7 @@ export class GraphEditor {
       event.clientY <= rect.bottom;
     const frame = inside ? new GraphFrame(this.options) : null;
     const point = this.screenToWorld(this.canvasPosition(event));
+    this.pointerAt = inside ? point : null;
     const hover = frame && findHover(frame, point, Boolean(this.options.onAddPin));
     // Wires lie under nodes: only one over empty canvas is under the pointer.
     const wire =
@@ -447,7 +467,7 @@ export class GraphEditor {
   private readonly onPageKey = (event: KeyboardEvent): void => {
     if (isTextField(document.activeElement) || event.ctrlKey || event.metaKey || event.altKey) return;
     if (event.key === "Delete") {
-      if (ownsKeyboard(this, this.canvas)) deleteSelection(this.context);
+      if (this.hasKeyboard()) deleteSelection(this.context);
     } else if (event.key === "f" || event.key === "F" || event.key === "Home") {
       if (!ownsViewKeys(this, this.canvas)) return;
       event.preventDefault();

@@ -17,3 +17,4 @@ export { dragManager, type DragItem, type DropZone } from "./drag/drag-manager";
 export type { SavedSubgraphPayload } from "./drag/editor-drop-zone";
 export { createNodePreview } from "./drag/node-preview";
 export { loadNodeImage, NODE_IMAGE_URL } from "./node-image";
+export { isTextField } from "./interaction/keyboard-focus";

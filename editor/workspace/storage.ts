@@ -72,6 +72,16 @@ export async function loadProject(projectName: string): Promise<ProjectData | nu
   }
 }
 
+/** Moves a saved project to the desktop's trash (or deletes it where there is none); answers the failure text, or null. */
+export async function deleteProject(projectName: string): Promise<string | null> {
+  try {
+    await invoke<null>("delete_project", { projectName });
+    return null;
+  } catch (failure) {
+    return failureText(failure);
+  }
+}
+
 export function failureText(failure: unknown): string {
   return failure instanceof Error ? failure.message : String(failure);
 }

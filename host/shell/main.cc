@@ -15,6 +15,7 @@
 #include "platform/linux/linux_platform.h"
 #include "preview/make_preview.h"
 #include "shell/asset_scheme.h"
+#include "shell/close_guard.h"
 #include "shell/desktop_bridge.h"
 #include "shell/folder_picker.h"
 #include "shell/gobject_ptr.h"
@@ -32,6 +33,7 @@ constexpr unsigned kWorkers = 4;
 struct Shell {
   WebKitWebView* view;  // owned here until the window takes it
   volmar::GtkFolderPicker& picker;
+  volmar::CloseGuard& close_guard;
   bool trace;
 };
 
@@ -87,6 +89,7 @@ void open_main_window(GtkApplication* app, gpointer data) {
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
   shell.picker.set_parent(GTK_WINDOW(window));
   volmar::show_script_dialogs_in(view, GTK_WINDOW(window));
+  shell.close_guard.attach(GTK_WINDOW(window), view);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_object_unref(view);
@@ -129,7 +132,8 @@ int main(int argc, char** argv) {
   g_object_ref_sink(view);
   g_signal_connect(view, "notify::title", G_CALLBACK(follow_page_title), GINT_TO_POINTER(trace));
   if (trace) g_signal_connect(view, "load-changed", G_CALLBACK(count_launches), nullptr);
-  Shell shell{view, picker, trace};
+  volmar::CloseGuard close_guard(trace);
+  Shell shell{view, picker, close_guard, trace};
 
   volmar::GObjectPtr<GtkApplication> app(
       gtk_application_new(kApplicationId, G_APPLICATION_NON_UNIQUE));

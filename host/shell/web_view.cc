@@ -1,5 +1,7 @@
 #include "shell/web_view.h"
 
+#include <cstdio>
+
 #include "shell/asset_scheme.h"
 #include "shell/gobject_ptr.h"
 #include "shell/origin.h"
@@ -50,6 +52,12 @@ gboolean keep_on_origin(WebKitWebView*, WebKitPolicyDecision* decision,
 
 GtkWidget* refuse_new_window(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
+// Trace mode shows each question the page asks; the dialog itself is left to whoever shows it.
+gboolean trace_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
+  std::fprintf(stderr, "volmar: dialog %s\n", webkit_script_dialog_get_message(dialog));
+  return FALSE;
+}
+
 }  // namespace
 
 WebKitWebView* create_web_view(const AssetTable& assets, DesktopBridge& bridge,
@@ -64,6 +72,7 @@ WebKitWebView* create_web_view(const AssetTable& assets, DesktopBridge& bridge,
   g_signal_connect(view, "decide-policy", G_CALLBACK(keep_on_origin),
                    const_cast<PageSource*>(&page));
   g_signal_connect(view, "create", G_CALLBACK(refuse_new_window), nullptr);
+  if (trace) g_signal_connect(view, "script-dialog", G_CALLBACK(trace_dialog), nullptr);
   webkit_web_view_load_uri(view, page.uri.c_str());
   return view;
 }

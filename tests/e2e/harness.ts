@@ -38,7 +38,9 @@ export async function startServe(args: string[] = [], reuse?: { installDir: stri
       copyFileSync(join(binDir, "volmar-preview"), join(installDir, "volmar-preview"));
     }
   }
-  const child = spawn(executable, args, { stdio: ["ignore", "pipe", "inherit"] });
+  // The desktop's trash (where deleted projects go) lies inside the folder too.
+  const env = { ...process.env, XDG_DATA_HOME: join(installDir, "data") };
+  const child = spawn(executable, args, { stdio: ["ignore", "pipe", "inherit"], env });
   const url = await firstLine(child);
   const match = /^http:\/\/127\.0\.0\.1:(\d+)\/#token=([0-9a-f]+)$/.exec(url);
   if (!match) {

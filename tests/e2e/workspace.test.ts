@@ -115,7 +115,7 @@ describe("drawing, saving, loading and publishing a GPU task", () => {
     );
     expect(gpuTask.nodeGraph.nodes[5].data.pinValues).toEqual({ b: "0.5", a: "1.0" });
 
-    // Task graphs live only in saved projects: after a reload the slate starts empty again.
+    // After a reload the slate is as it was, and saved, so loading over it asks nothing.
     await page.reload();
     await page.waitForFunction(() => document.title === "Untitled — Volmar");
     await openSlate(page, "3");
@@ -187,6 +187,13 @@ describe("panel, autosave and names", () => {
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("volmar_variables") ?? "{}"));
     expect(Object.keys(stored)).toEqual(["2"]);
 
+    // Questions: leaving the page with unsaved work, then deleting a saved project (no, then yes).
+    const questions: string[] = [];
+    const answers = [true, false, true];
+    page.on("dialog", (dialog) => {
+      questions.push(dialog.type() === "beforeunload" ? "beforeunload" : dialog.message());
+      void (answers.shift() ? dialog.accept() : dialog.dismiss());
+    });
     await page.reload();
     await page.waitForFunction(() => document.title === "Untitled — Volmar");
     await openSlate(page, "2");
@@ -210,9 +217,18 @@ describe("panel, autosave and names", () => {
     expect(await nameField.inputValue()).toBe("UR");
 
     await expandCategory(page, "graphs");
-    await page.click('#lateral-saves-list [data-project-name="Seeded"] .lateral-item-delete');
-    expect(await notification(page, "Delete not implemented yet")).toBe(true);
-    expect(await page.locator('#lateral-saves-list [data-project-name="Seeded"]').count()).toBe(1);
+    const deleteSeeded = '#lateral-saves-list [data-project-name="Seeded"] .lateral-item-delete';
+    await page.click(deleteSeeded);
+    await expect.poll(() => questions).toEqual(["beforeunload", 'Delete the saved project "Seeded"?']);
+    expect(existsSync(join(workspace.serve.installDir, "Graphes", "Seeded"))).toBe(true);
+    await page.click(deleteSeeded);
+    expect(await notification(page, 'Project "Seeded" deleted')).toBe(false);
+    await page.locator('#lateral-saves-list [data-project-name="Seeded"]').waitFor({ state: "detached" });
+    expect(await page.textContent("#lateral-saves-list")).toBe("No saved projects");
+    // Into the desktop's trash, from where it can be restored.
+    expect(existsSync(join(workspace.serve.installDir, "Graphes", "Seeded"))).toBe(false);
+    const trashed = join(workspace.serve.installDir, "data", "Trash", "files", "Seeded", "project.json");
+    expect(JSON.parse(readFileSync(trashed, "utf8")).name).toBe("Seeded");
   });
 });
 

@@ -3,6 +3,7 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import { ProjectHistory } from "../../model/history";
 import { ProjectStore } from "../../model/store";
 
 const invoke = vi.hoisted(() => vi.fn());
@@ -15,14 +16,24 @@ const pageBody = /<body>([\s\S]*)<\/body>/.exec(
 )![1];
 
 let store: ProjectStore;
+let history: ProjectHistory;
 let panel: LateralPanel;
+let confirm: ReturnType<typeof vi.fn<(message?: string) => boolean>>;
 
 beforeEach(() => {
   document.body.innerHTML = pageBody;
   invoke.mockReset();
   store = new ProjectStore();
   const noDrag = { startDrag: vi.fn(), nodePreview: () => document.createElement("canvas") };
-  panel = initLateralPanel(store, { wireSlateNavigation: () => {}, placeSlateViews: () => {} }, noDrag)!;
+  history = new ProjectHistory(store);
+  confirm = vi.fn(() => true);
+  window.confirm = confirm;
+  panel = initLateralPanel(
+    store,
+    history,
+    { wireSlateNavigation: () => {}, placeSlateViews: () => {} },
+    noDrag,
+  )!;
 });
 
 const $ = <T extends HTMLElement = HTMLElement>(selector: string) => document.querySelector<T>(selector)!;
@@ -146,5 +157,42 @@ describe("saves list", () => {
     await vi.waitFor(() => expect(notifications()).toHaveLength(1));
     expect(notifications()[0]).toMatch(message);
     expect(store.variables).toEqual([variable]);
+  });
+});
+
+describe("loading over a slate", () => {
+  const saved = {
+    name: "Ocean",
+    nodes: JSON.stringify([{ ...new ProjectStore().tasks[0], name: "Loaded entry" }]),
+    connections: "[]",
+    variables: "[]",
+    subgraphs: "[]",
+  };
+
+  beforeEach(async () => {
+    invoke.mockImplementation(async (command: string) => (command === "list_projects" ? ["Ocean"] : saved));
+    await panel.refreshSaves();
+  });
+
+  it("asks first when it has unsaved changes, and a refusal keeps them", async () => {
+    store.addVariable({ name: "unsaved", type: "float", heap: "upload" });
+    confirm.mockReturnValue(false);
+    click('#lateral-saves-list [data-project-name="Ocean"]');
+    await vi.waitFor(() => expect(confirm).toHaveBeenCalledOnce());
+    expect(confirm.mock.calls[0]![0]).toBe('"UL" has unsaved changes. Load "Ocean" and discard them?');
+    expect(invoke).not.toHaveBeenCalledWith("load_project", expect.anything());
+    expect(store.variables.map((v) => v.name)).toEqual(["unsaved"]);
+  });
+
+  it("loads without asking when nothing is unsaved, as one step that counts as saved", async () => {
+    click('#lateral-saves-list [data-project-name="Ocean"]');
+    await vi.waitFor(() => expect(notifications()).toEqual(["Graph charged"]));
+    expect(confirm).not.toHaveBeenCalled();
+    expect(store.getProjectName("1")).toBe("Ocean");
+    expect(store.tasks[0]!.name).toBe("Loaded entry");
+    expect(history.isUnsaved("1")).toBe(false);
+    history.undo("1");
+    expect(store.getProjectName("1")).toBe("UL");
+    expect(store.tasks[0]!.name).toBe("Entry");
   });
 });

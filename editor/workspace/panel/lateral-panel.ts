@@ -1,6 +1,7 @@
 // The framed panel at the left edge: search, variables by heap, saved subgraphs with their entry
 // arguments, and the saved projects. It always works on the store's active slate.
 
+import type { ProjectHistory } from "../../model/history";
 import type { ProjectStore } from "../../model/store";
 import { EntryArguments } from "./entry-arguments";
 import { initialPanelState } from "./panel-state";
@@ -21,6 +22,7 @@ export interface LateralPanel {
 
 export function initLateralPanel(
   store: ProjectStore,
+  history: ProjectHistory,
   shell: PanelShell,
   drag: PanelDrag,
 ): LateralPanel | null {
@@ -36,7 +38,7 @@ export function initLateralPanel(
   const variables = new VariableLists(store, state, drag, previewImage);
   const entryArguments = new EntryArguments(store, state);
   const subgraphs = new SubgraphList(store, state, drag, previewImage, entryArguments);
-  const saves = new SavesList(store, state);
+  const saves = new SavesList(store, history, state);
 
   shell.wireSlateNavigation();
   wireCategories(panel);

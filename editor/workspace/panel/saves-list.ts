@@ -1,9 +1,10 @@
 // The saved projects of the projects directory. A click loads one into the active slate.
 
+import type { ProjectHistory } from "../../model/history";
 import type { ProjectStore } from "../../model/store";
 import type { SavedSubGraph, Task, TaskConnection, Variable } from "../../model/types";
 import { notify } from "../shell/notifications";
-import { failureText, listProjects, loadProject, projectNameInput, type ProjectData } from "../storage";
+import { deleteProject, failureText, listProjects, loadProject, type ProjectData } from "../storage";
 import { deleteButton, emptyHint } from "./item-parts";
 import { textElement } from "../dom";
 import { matchesSearch, type PanelState } from "./panel-state";
@@ -11,6 +12,7 @@ import { matchesSearch, type PanelState } from "./panel-state";
 export class SavesList {
   constructor(
     private readonly store: ProjectStore,
+    private readonly history: ProjectHistory,
     private readonly state: PanelState,
   ) {}
 
@@ -36,13 +38,28 @@ export class SavesList {
     item.dataset.projectName = name;
     item.append(
       textElement("span", "lateral-save-name", name),
-      deleteButton(() => notify("Delete not implemented yet", true)),
+      deleteButton(() => void this.delete(name)),
     );
     item.addEventListener("click", () => void this.load(name));
     return item;
   }
 
+  private async delete(name: string): Promise<void> {
+    if (!window.confirm(`Delete the saved project "${name}"?`)) return;
+    const failure = await deleteProject(name);
+    if (failure === null) notify(`Project "${name}" deleted`);
+    else notify(failure, true);
+    await this.refresh();
+  }
+
   private async load(name: string): Promise<void> {
+    const slateId = this.store.activeProjectId;
+    if (
+      this.history.isUnsaved(slateId) &&
+      !window.confirm(loadQuestion(this.store.getProjectName(slateId), name))
+    ) {
+      return;
+    }
     const record = await loadProject(name);
     if (!record) {
       notify("Failed to load project", true);
@@ -55,7 +72,6 @@ export class SavesList {
       notify(`Failed to parse project: ${failureText(failure)}`, true);
       return;
     }
-    const slateId = this.store.activeProjectId;
     this.store.loadProjectData(
       slateId,
       contents.tasks,
@@ -64,10 +80,14 @@ export class SavesList {
       contents.subgraphs,
     );
     this.store.emit("project-loaded");
-    const field = projectNameInput(slateId);
-    if (field) field.value = record.name;
+    this.store.setProjectName(slateId, record.name);
+    this.history.markSaved(slateId);
     notify("Graph charged");
   }
+}
+
+function loadQuestion(slateName: string, projectName: string): string {
+  return `"${slateName}" has unsaved changes. Load "${projectName}" and discard them?`;
 }
 
 export interface ProjectContents {

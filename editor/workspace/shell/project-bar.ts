@@ -1,5 +1,6 @@
 // Each slate's bar above its canvas: the project name field, Save and Publish.
 
+import type { ProjectHistory } from "../../model/history";
 import type { ProjectStore } from "../../model/store";
 import { SLATE_IDS, type SlateId } from "../../model/types";
 import { projectExists, projectNameInput, saveProject } from "../storage";
@@ -11,25 +12,43 @@ export interface ProjectBarActions {
   publish(): void;
 }
 
-export function wireProjectBars(store: ProjectStore, actions: ProjectBarActions): void {
+export function wireProjectBars(
+  store: ProjectStore,
+  history: ProjectHistory,
+  actions: ProjectBarActions,
+): void {
   for (const button of document.querySelectorAll<HTMLElement>(".project-btn-save")) {
     button.addEventListener("click", async () => {
       const slateId = SLATE_IDS.find((id) => id === button.dataset.projectId);
       if (!slateId) return;
+      // The name typed is the name saved, even while the field's own check is still under way.
+      const typed = projectNameInput(slateId)?.value.trim();
+      if (typed) store.setProjectName(slateId, typed);
+      // What is saved is the slate as of the click; edits made while the host writes stay unsaved.
+      const checkpoint = history.checkpoint(slateId);
       const result = await saveProject(store, slateId);
       notify(result.message, !result.success);
-      if (result.success) actions.refreshSaves();
+      if (!result.success) return;
+      history.markSaved(slateId, checkpoint);
+      actions.refreshSaves();
     });
   }
   for (const button of document.querySelectorAll<HTMLElement>(".project-btn-publish")) {
     button.addEventListener("click", () => actions.publish());
   }
-  for (const slateId of SLATE_IDS) wireNameField(slateId);
+  for (const slateId of SLATE_IDS) wireNameField(store, slateId);
+  // An undo or a loaded project can change a name; a field being typed in keeps its text.
+  store.on("project-name-changed", () => {
+    for (const slateId of SLATE_IDS) {
+      const field = projectNameInput(slateId);
+      if (field && field !== document.activeElement) field.value = store.getProjectName(slateId);
+    }
+  });
 }
 
 // A name is refused when it is empty or already taken by a saved project; the field then shows
-// the name it had when it received the focus.
-function wireNameField(slateId: SlateId): void {
+// the name it had when it received the focus. An accepted name becomes the slate's name.
+function wireNameField(store: ProjectStore, slateId: SlateId): void {
   const field = projectNameInput(slateId);
   if (!field) return;
   let remembered = field.value;
@@ -51,6 +70,8 @@ function wireNameField(slateId: SlateId): void {
     if (await projectExists(name)) {
       field.value = previous;
       notify(`Project "${name}" already exists`, true);
+      return;
     }
+    store.setProjectName(slateId, field.value);
   });
 }

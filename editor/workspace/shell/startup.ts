@@ -1,19 +1,24 @@
 // The front end's start-up, once per page, in a fixed order: branding, lateral panel and
 // slates, project bars, saves list, local autosave, then the window title.
 
+import { ProjectHistory } from "../../model/history";
 import type { ProjectStore } from "../../model/store";
+import { SLATE_IDS } from "../../model/types";
 import { initLateralPanel } from "../panel/lateral-panel";
 import type { PanelDrag } from "../panel/press-and-hold";
 import { publishProject } from "../publish/publish";
 import type { SlateManager } from "../slates";
 import { registerAutosave, restoreAutosave } from "./autosave";
+import { restoreSlates, SlateAutosave } from "./slate-autosave";
 import { startBrandGlow } from "./brand-glow";
+import { holdHistoryDuringGestures, wireEditKeys } from "./edit-keys";
 import { wireProjectBars } from "./project-bar";
 import { SlateSelection } from "./slate-selection";
+import { askBeforeClosing, showUnsavedChanges, type UnsavedChanges } from "./unsaved-changes";
 
 export interface WorkspaceParts {
   store: ProjectStore;
-  slates: Pick<SlateManager, "initialize" | "activateSlate">;
+  slates: Pick<SlateManager, "initialize" | "activateSlate" | "slateWithKeyboard" | "activeSlateId">;
   drag: PanelDrag;
   storage: Storage;
 }
@@ -27,23 +32,39 @@ export function startWorkspace({ store, slates, drag, storage }: WorkspaceParts)
 
   startBrandGlow();
 
-  const selection = new SlateSelection((slateId) => slates.activateSlate(slateId));
+  const history = new ProjectHistory(store);
+  let unsaved: UnsavedChanges | undefined;
+  const selection = new SlateSelection((slateId) => {
+    slates.activateSlate(slateId);
+    unsaved?.refresh();
+  });
   const panel = initLateralPanel(
     store,
+    history,
     { wireSlateNavigation: () => selection.wire(), placeSlateViews: () => selection.followWindowSize() },
     drag,
   );
   slates.initialize();
   console.log("Quib Slates initialized");
 
-  wireProjectBars(store, {
+  wireProjectBars(store, history, {
     refreshSaves: () => void panel?.refreshSaves(),
     publish: () => void publishProject(store),
   });
   void panel?.refreshSaves();
   registerAutosave(store, storage);
-  restoreAutosave(store, storage);
+  // Whole slates when they were kept; otherwise the variables and subgraphs of the older keys.
+  const restored = restoreSlates(store, storage);
+  if (!restored) restoreAutosave(store, storage);
+  // What the autosave brought back is where undo starts.
+  for (const slateId of SLATE_IDS) history.reset(slateId, { saved: !restored?.get(slateId)?.unsaved });
+  const slateAutosave = new SlateAutosave(store, history, storage);
+  slateAutosave.start();
+  wireEditKeys(history, slates);
+  holdHistoryDuringGestures(history);
 
-  document.title = "Untitled — Volmar";
+  // Names the window "Untitled — Volmar" until a slate is opened.
+  unsaved = showUnsavedChanges(store, history, () => slates.activeSlateId);
+  askBeforeClosing(unsaved, () => slateAutosave.flush());
   console.log("Quib - Modular initialization complete");
 }

@@ -5,9 +5,10 @@ import type { ViewTransform } from "../../canvas/coords";
 import type { GraphEditorOptions } from "../../canvas/options";
 import { GPU_NODE_CATALOG, nodeCatalogFor, type NodeTypeList } from "../../catalog";
 import type { ProjectStore } from "../../model/store";
-import type { SlateId, Task, TaskType, ViewLevel } from "../../model/types";
+import type { Position, SlateId, Task, TaskType, ViewLevel } from "../../model/types";
 import { breadcrumbItems, type BreadcrumbTarget } from "./breadcrumb";
 import { drawBreadcrumb } from "./breadcrumb-view";
+import { copyNodes, copyTasks, pasteNodes, pasteTasks, type Clip, type GraphKind } from "./clipboard";
 import { shownGraph, type ShownGraph } from "./graph-path";
 import { nodeGraphOptions } from "./node-graph-options";
 import { taskGraphOptions, type TaskThumbnail } from "./task-graph-options";
@@ -22,6 +23,12 @@ export interface SlateEditor {
   frameNodes(ids: null): void;
   readonly viewTransform: ViewTransform;
   setView(view: ViewTransform): void;
+  /** Whether the page's editing keys are this editor's. */
+  hasKeyboard(): boolean;
+  readonly selectedNodeIds: ReadonlySet<string>;
+  selectNodes(nodeIds: Iterable<string>): void;
+  /** The pointer's world position while it is over the editor, else null. */
+  pointerWorldPosition(): Position | null;
 }
 
 /** Makes the editor that fills `container`; the page passes `GraphEditor`'s constructor. */
@@ -77,6 +84,54 @@ export class SlateController {
   /** The editor of the current level. */
   visibleEditor(): SlateEditor {
     return this.viewLevel === "task_graph" ? this.taskGraphEditor : this.nodeGraphEditor;
+  }
+
+  /** Which copies the graph shown takes: the task graph's, or those of the open task's type. */
+  graphKind(): GraphKind | undefined {
+    if (this.viewLevel === "task_graph") return "task";
+    return this.shownGraph()?.task.type;
+  }
+
+  /** The selection of the graph shown, with the wires among it; null when nothing copyable is selected. */
+  copySelection(): Clip | null {
+    const selected = this.visibleEditor().selectedNodeIds;
+    if (this.viewLevel === "task_graph")
+      return copyTasks(this.store.tasks, this.store.taskConnections, selected);
+    const shown = this.shownGraph();
+    return shown ? copyNodes(shown.task.type, shown.graph, selected) : null;
+  }
+
+  /**
+   * Pastes into the graph shown, at the pointer when it is over the graph (or next to the copied
+   * place with `beside`), and selects what was pasted. A copy of another kind of graph is refused.
+   */
+  paste(clip: Clip, beside = false): boolean {
+    if (clip.kind !== this.graphKind()) return false;
+    const editor = this.visibleEditor();
+    const at = beside ? null : editor.pointerWorldPosition();
+    let pasted: string[];
+    if (clip.kind === "task") {
+      pasted = pasteTasks(clip, this.store, at);
+    } else {
+      const shown = this.shownGraph();
+      if (!shown) return false;
+      pasted = pasteNodes(clip, shown.task, shown.graph, at);
+    }
+    this.store.emit("task-graph-changed");
+    editor.selectNodes(pasted);
+    return true;
+  }
+
+  /** After an undo the open task or a subgraph on the way may be gone: back out to what still exists. */
+  leaveVanishedGraph(): void {
+    if (this.viewLevel === "task_graph" || this.shownGraph()) return;
+    if (!this.openTask()) {
+      this.backToTaskGraph();
+      return;
+    }
+    let depth = this.subgraphStack.length - 1;
+    while (depth >= 0 && !shownGraph(this.openTask(), this.subgraphStack.slice(0, depth))) depth--;
+    this.backToLevel(depth - 1);
   }
 
   /** Opens a task's node graph; the entry task has none to open. */

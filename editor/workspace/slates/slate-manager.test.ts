@@ -4,7 +4,7 @@ import { CPU_NODE_CATALOG } from "../../catalog";
 import { CHANGE_EVENTS, type ChangeEventName } from "../../model/events";
 import { ProjectStore } from "../../model/store";
 import type { NodeTypeList } from "../../catalog";
-import type { GraphNode, Task, Variable } from "../../model/types";
+import type { GraphNode, SlateId, Task, Variable } from "../../model/types";
 import type { GraphEditorOptions } from "../../canvas/options";
 import type { nodeGraphOptions } from "./node-graph-options";
 import { SlateManager } from "./slate-manager";
@@ -34,6 +34,17 @@ class FakeEditor {
   setView(view: { zoom: number; panX: number; panY: number }): void {
     this.viewTransform = view;
     this.calls.push(`setView ${view.zoom}`);
+  }
+  hasKeyboard(): boolean {
+    return false;
+  }
+  selectedNodeIds: ReadonlySet<string> = new Set();
+  selectNodes(nodeIds: Iterable<string>): void {
+    this.selectedNodeIds = new Set(nodeIds);
+  }
+  pointerAt: { x: number; y: number } | null = null;
+  pointerWorldPosition() {
+    return this.pointerAt;
   }
 }
 
@@ -439,5 +450,102 @@ describe("store listeners", () => {
     manager.activateSlate("1");
     expect(manager.controller("1")!.viewLevel).toBe("node_graph");
     expect(nodeEditor().calls.slice(-2)).toEqual(["activate", "render"]);
+  });
+});
+
+describe("copy and paste", () => {
+  const slateOf = (slateId: SlateId) => manager.controller(slateId)!;
+  const editorAt = (index: number) =>
+    editors[index] as FakeEditor & { pointerAt: { x: number; y: number } | null };
+
+  function drawTwoWiredNodes(): GraphNode[] {
+    nodeOptions().addNode("add", 100, 100);
+    nodeOptions().addNode("add", 300, 150);
+    const [first, second] = shownNodes().slice(-2);
+    nodeOptions().addConnection(first.id, "result", second.id, "a");
+    // A wire to a node left out of the selection is not copied.
+    nodeOptions().addConnection(shownNodes()[0].id, "exec_out", first.id, "exec_in");
+    return [first, second];
+  }
+
+  it("copies selected nodes and the wires among them, never the entry and result nodes", () => {
+    openNewTask("cpu");
+    const [first, second] = drawTwoWiredNodes();
+    const [entry, result] = shownNodes();
+    nodeEditor().selectNodes([entry.id, result.id, first.id, second.id]);
+    const clip = slateOf("1").copySelection();
+    expect(clip).toMatchObject({ kind: "cpu", nodes: [{ id: first.id }, { id: second.id }] });
+    expect(clip?.connections).toHaveLength(1);
+
+    editorAt(1).pointerAt = { x: 500, y: 600 };
+    expect(slateOf("1").paste(clip!)).toBe(true);
+    const pasted = shownNodes().slice(-2);
+    expect(pasted.map((node) => [node.type, node.x, node.y])).toEqual([
+      ["add", 500, 600],
+      ["add", 700, 650],
+    ]);
+    expect(new Set(shownNodes().map((node) => node.id)).size).toBe(shownNodes().length);
+    const wires = manager.controller("1")!.shownGraph()!.graph.connections;
+    expect(wires.at(-1)).toMatchObject({
+      fromNodeId: pasted[0].id,
+      toNodeId: pasted[1].id,
+      fromPortId: "result",
+    });
+    expect(nodeEditor().selectedNodeIds).toEqual(new Set(pasted.map((node) => node.id)));
+
+    // Duplicating lands beside the source; selecting only an entry node copies nothing.
+    nodeEditor().selectNodes([first.id]);
+    slateOf("1").paste(slateOf("1").copySelection()!, true);
+    expect([lastNode().x, lastNode().y]).toEqual([140, 140]);
+    nodeEditor().selectNodes([entry.id]);
+    expect(slateOf("1").copySelection()).toBeNull();
+  });
+
+  it("pastes across slates into a graph of the same kind only", () => {
+    openNewTask("cpu");
+    const [first] = drawTwoWiredNodes();
+    nodeEditor().selectNodes([first.id]);
+    const clip = slateOf("1").copySelection()!;
+
+    manager.activateSlate("2");
+    const slate2 = slateOf("2");
+    expect(slate2.paste(clip)).toBe(false);
+    store.createTask("gpu", "G", { x: 0, y: 0 });
+    slate2.enterTask(store.tasks[1].id);
+    expect(slate2.paste(clip)).toBe(false);
+    store.createTask("cpu", "C", { x: 0, y: 0 });
+    slate2.enterTask(store.tasks[2].id);
+    expect(slate2.paste(clip)).toBe(true);
+    expect(slate2.shownGraph()!.graph.nodes.map((node) => node.type)).toEqual([
+      "cpu_task_entry",
+      "cpu_task_result",
+      "add",
+    ]);
+  });
+
+  it("copies tasks with their node graphs and the wires among them, under new ids", () => {
+    taskOptions().addNode("gpu", 10, 20);
+    taskOptions().addNode("cpu", 210, 20);
+    const [entryTask, gpu, cpu] = store.tasks;
+    taskOptions().addConnection(gpu.id, "exec_out", cpu.id, "exec_in");
+    taskOptions().addConnection(entryTask.id, "exec_out", gpu.id, "exec_in");
+    taskEditor().selectNodes([entryTask.id, gpu.id, cpu.id]);
+    const clip = slateOf("1").copySelection()!;
+    expect(clip.kind).toBe("task");
+
+    slateOf("1").paste(clip, true);
+    const [copyOfGpu, copyOfCpu] = store.tasks.slice(3);
+    expect(store.tasks).toHaveLength(5);
+    expect(copyOfGpu.id).not.toBe(gpu.id);
+    expect(copyOfGpu.position).toEqual({ x: 50, y: 60 });
+    expect(copyOfGpu.nodeGraph.nodes.map((node) => node.id)).toEqual([
+      `${copyOfGpu.id}_entry`,
+      `${copyOfGpu.id}_result`,
+    ]);
+    expect(store.taskConnections.at(-1)).toMatchObject({
+      sourceTaskId: copyOfGpu.id,
+      targetTaskId: copyOfCpu.id,
+    });
+    expect(store.taskConnections).toHaveLength(3);
   });
 });

@@ -67,6 +67,12 @@ export class SlateManager {
     return this.controllers.get(slateId);
   }
 
+  /** The active slate when one of its graphs has the page's editing keys. */
+  slateWithKeyboard(): SlateController | undefined {
+    const slate = this.activeSlate();
+    return slate?.visibleEditor().hasKeyboard() ? slate : undefined;
+  }
+
   private buildSlate(slateId: SlateId): void {
     const container = document.getElementById(`project-${slateId}-graph-container`);
     if (!container) {
@@ -96,7 +102,9 @@ export class SlateManager {
   }
 
   private readonly redrawActive = (): void => {
-    this.activeSlate()?.visibleEditor().render();
+    const slate = this.activeSlate();
+    slate?.leaveVanishedGraph();
+    slate?.visibleEditor().render();
   };
 
   private readonly showLoadedProject = (): void => {

@@ -1,0 +1,129 @@
+// @vitest-environment happy-dom
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ProjectHistory } from "../../model/history";
+import { ProjectStore } from "../../model/store";
+import { REFUSED_SLATES_KEY, restoreSlates, SLATES_KEY, SlateAutosave } from "./slate-autosave";
+
+const notifications = () =>
+  [...document.querySelectorAll(".save-notification-text")].map((t) => t.textContent);
+
+beforeEach(() => {
+  document.body.innerHTML = "";
+  localStorage.clear();
+  vi.useFakeTimers();
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  vi.spyOn(console, "log").mockImplementation(() => {});
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+/** A store with work in slate 3, kept by a running autosave; answers the stored text. */
+async function workStoredBy(): Promise<{ store: ProjectStore; text: string }> {
+  const store = new ProjectStore();
+  const history = new ProjectHistory(store);
+  new SlateAutosave(store, history, localStorage).start();
+  store.setActiveProject("3");
+  const task = store.createTask("gpu", "Blur", { x: 10, y: 20 });
+  task.nodeGraph.nodes.push({
+    id: "n1",
+    type: "add",
+    x: 1,
+    y: 2,
+    inputs: [],
+    outputs: [],
+    data: { name: "Add", pinValues: { a: "2" } },
+  });
+  store.emit("task-graph-changed");
+  store.addVariable({ name: "speed", type: "float", heap: "default" });
+  store.createSavedSubGraph("Soft", "gpu");
+  store.setProjectName("3", "Ocean");
+  await Promise.resolve();
+  return { store, text: localStorage.getItem(SLATES_KEY) ?? "" };
+}
+
+describe("whole-slate autosave", () => {
+  it("writes a moment after the last change, not during the edits", async () => {
+    const { store } = await workStoredBy();
+    expect(localStorage.getItem(SLATES_KEY)).toBeNull();
+    vi.advanceTimersByTime(1000);
+    const stored = JSON.parse(localStorage.getItem(SLATES_KEY)!);
+    expect(stored.slates["3"]).toMatchObject({ name: "Ocean", unsaved: true });
+    expect(stored.slates["3"].tasks).toEqual(store.getTaskGraphForProject("3").tasks);
+    expect(stored.slates["1"]).toMatchObject({ name: "UL", unsaved: false });
+  });
+
+  it("brings every slate back whole, unsaved marks included", async () => {
+    const { store } = await workStoredBy();
+    vi.advanceTimersByTime(1000);
+    const restored = new ProjectStore();
+    const marks = restoreSlates(restored, localStorage);
+    for (const slateId of ["1", "2", "3", "4"]) {
+      expect(JSON.stringify(restored.slateContent(slateId))).toBe(
+        JSON.stringify(store.slateContent(slateId)),
+      );
+    }
+    expect(marks?.get("3")).toEqual({ unsaved: true });
+    expect(marks?.get("1")).toEqual({ unsaved: false });
+  });
+
+  it.each([
+    ["text that is not JSON", "{", /^Autosaved slates not restored: it is damaged \(/],
+    ["another program's value", JSON.stringify({ slates: {} }), /not written by this version of Volmar$/],
+    [
+      "a node without its pins",
+      JSON.stringify({
+        format: "volmar-slates",
+        version: 1,
+        slates: {
+          "2": {
+            name: "X",
+            tasks: [
+              {
+                id: "t",
+                name: "T",
+                type: "cpu",
+                position: { x: 0, y: 0 },
+                nodeGraph: { nodes: [{ id: "n", type: "add", x: 0, y: 0, data: {} }], connections: [] },
+              },
+            ],
+            connections: [],
+            variables: [],
+            subgraphs: [],
+          },
+        },
+      }),
+      /\(slate 2\.tasks\[0\]\.nodeGraph\.nodes\[0\]\.inputs is not a list\)$/,
+    ],
+  ])("refuses %s with a notification, keeps it aside and changes nothing", (_case, text, message) => {
+    localStorage.setItem(SLATES_KEY, text);
+    const store = new ProjectStore();
+    const before = JSON.stringify(store.slateContent("2"));
+    expect(restoreSlates(store, localStorage)).toBeNull();
+    expect(notifications()).toHaveLength(1);
+    expect(notifications()[0]).toMatch(message);
+    expect(localStorage.getItem(REFUSED_SLATES_KEY)).toBe(text);
+    expect(JSON.stringify(store.slateContent("2"))).toBe(before);
+  });
+
+  it("says once, not on every edit, that writing fails", async () => {
+    const store = new ProjectStore();
+    const history = new ProjectHistory(store);
+    const full = {
+      ...localStorage,
+      getItem: () => null,
+      setItem: () => {
+        throw new Error("quota exceeded");
+      },
+    } as unknown as Storage;
+    new SlateAutosave(store, history, full).start();
+    for (let i = 0; i < 3; i++) {
+      store.addVariable({ name: `v${i}`, type: "float", heap: "upload" });
+      await Promise.resolve();
+      vi.advanceTimersByTime(1000);
+    }
+    expect(notifications()).toEqual(["Autosave failed: quota exceeded"]);
+  });
+});
