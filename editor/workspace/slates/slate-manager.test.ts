@@ -549,3 +549,28 @@ describe("copy and paste", () => {
     expect(store.taskConnections).toHaveLength(3);
   });
 });
+
+describe("a graph that vanishes under the slate (an undo took it away)", () => {
+  it("leaves for the deepest level that still exists", () => {
+    const task = openNewTask("cpu");
+    nodeOptions().addNode("subgraph", 0, 0);
+    const outer = lastNode();
+    nodeOptions().onNodeDoubleClick(outer.id);
+    nodeOptions().addNode("subgraph", 0, 0);
+    nodeOptions().onNodeDoubleClick(lastNode().id);
+    const slate = manager.controller("1")!;
+    expect(slate.subgraphStack).toHaveLength(2);
+
+    outer.data.subgraph!.nodes.pop();
+    store.emit("task-graph-changed");
+    expect([slate.viewLevel, slate.subgraphStack]).toEqual(["sub_graph", [outer.id]]);
+
+    store.loadProjectData(
+      "1",
+      store.tasks.filter((t) => t.id !== task.id),
+      [],
+      [],
+    );
+    expect([slate.viewLevel, slate.currentTaskId]).toEqual(["task_graph", null]);
+  });
+});
