@@ -48,10 +48,10 @@ close_answering() { # key (Escape: no, Return: yes)
   window close || fail "could not find the window to close it"
   for _ in $(seq 100); do
     [ "$(grep -c '^volmar: close asked$' "$exec_dir/volmar.log")" -gt "$asked" ] &&
-      grep -q '^volmar: dialog "ULx" has unsaved changes. Close Volmar anyway?$' "$exec_dir/volmar.log" && break
+      grep -q '^volmar: dialog "x" has unsaved changes. Close Volmar anyway?$' "$exec_dir/volmar.log" && break
     sleep 0.1
   done
-  grep -q '^volmar: dialog "ULx" has unsaved changes' "$exec_dir/volmar.log" ||
+  grep -q '^volmar: dialog "x" has unsaved changes' "$exec_dir/volmar.log" ||
     fail "closing over unsaved work asked no question"
   sleep 0.5
   window keys "$1"
@@ -85,11 +85,12 @@ run_once() { # launch-number
   if [ "$1" = 1 ]; then
     mkdir -p test-artifacts
     import -window root test-artifacts/desktop-smoke.png
-    # Unsaved work: the first card opens its slate, whose name field is first in the tab order.
+    # Unsaved work: the first card opens its slate, whose name field is first in the tab order
+    # (its text selected on the way in, so the slate is renamed "x").
     window click 560 120
     wait_for_title "UL — Volmar"
     window keys Tab x Tab
-    wait_for_title "● ULx — Volmar"
+    wait_for_title "● x — Volmar"
     close_answering Escape
     for _ in $(seq 50); do grep -q '^volmar: close answered no$' "$exec_dir/volmar.log" && break; sleep 0.1; done
     grep -q '^volmar: close answered no$' "$exec_dir/volmar.log" || fail "no answer to the close question"

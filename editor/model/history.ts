@@ -58,7 +58,7 @@ export class ProjectHistory {
     private readonly store: ProjectStore,
     options: HistoryOptions = {},
   ) {
-    this.schedule = options.schedule ?? queueMicrotask;
+    this.schedule = options.schedule ?? ((commit) => queueMicrotask(commit));
     this.limit = options.limit ?? HISTORY_LIMIT;
     for (const slateId of SLATE_IDS) this.reset(slateId, { saved: true });
     store.onSlateEdit((slateId) => this.edited(slateId));

@@ -29,7 +29,10 @@ async function autosaved(
 }
 
 const taskPositions = async (page: Page, slateId: string) =>
-  (await autosaved(page, slateId)).tasks.filter((task) => !task.isProjectEntry).map((task) => task.position);
+  (await autosaved(page, slateId)).tasks
+    .filter((task) => !task.isProjectEntry)
+    // Canvas pixels fall on fractional world units; whole units say where the task is.
+    .map(({ position }) => ({ x: Math.round(position.x), y: Math.round(position.y) }));
 
 const unsavedMarks = (page: Page, slateId: string) =>
   page.evaluate(
@@ -132,17 +135,22 @@ describe("a crash of the host", () => {
     await page.press("#project-3-name-input", "Tab");
     await expect.poll(async () => (await autosaved(page, "3")).name).toBe("Before the crash");
 
+    // Leaving the page with unsaved work asks first.
+    const leaving = () =>
+      page.evaluate(() => {
+        const event = new Event("beforeunload", { cancelable: true });
+        window.dispatchEvent(event);
+        return event.defaultPrevented;
+      });
+    expect(await leaving()).toBe(true);
+
     await first.kill();
     const second = await startServe(["--port", String(first.port)]);
     serves.push(second);
-    // Leaving the page with unsaved work asks first.
-    const questions: string[] = [];
-    page.on("dialog", (dialog) => {
-      questions.push(dialog.type());
-      void dialog.accept();
-    });
+    page.on("dialog", (dialog) => void dialog.accept());
+    // The new address differs only in its token, after the "#": a reload loads it.
     await page.goto(second.url);
-    expect(questions).toEqual(["beforeunload"]);
+    await page.reload();
     await page.waitForFunction(() => document.title === "Untitled — Volmar");
 
     await openSlate(page, "3");

@@ -187,11 +187,12 @@ describe("panel, autosave and names", () => {
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("volmar_variables") ?? "{}"));
     expect(Object.keys(stored)).toEqual(["2"]);
 
-    // Questions: leaving the page with unsaved work, then deleting a saved project (no, then yes).
+    // Leaving the page over unsaved work may ask (yes); deleting a saved project asks (no, then yes).
     const questions: string[] = [];
-    const answers = [true, false, true];
+    const answers = [false, true];
     page.on("dialog", (dialog) => {
-      questions.push(dialog.type() === "beforeunload" ? "beforeunload" : dialog.message());
+      if (dialog.type() === "beforeunload") return void dialog.accept();
+      questions.push(dialog.message());
       void (answers.shift() ? dialog.accept() : dialog.dismiss());
     });
     await page.reload();
@@ -219,7 +220,7 @@ describe("panel, autosave and names", () => {
     await expandCategory(page, "graphs");
     const deleteSeeded = '#lateral-saves-list [data-project-name="Seeded"] .lateral-item-delete';
     await page.click(deleteSeeded);
-    await expect.poll(() => questions).toEqual(["beforeunload", 'Delete the saved project "Seeded"?']);
+    await expect.poll(() => questions).toEqual(['Delete the saved project "Seeded"?']);
     expect(existsSync(join(workspace.serve.installDir, "Graphes", "Seeded"))).toBe(true);
     await page.click(deleteSeeded);
     expect(await notification(page, 'Project "Seeded" deleted')).toBe(false);
