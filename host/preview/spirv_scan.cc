@@ -6,7 +6,7 @@ namespace volmar::preview {
 
 namespace {
 
-// Opcodes, decorations and enumerants of the SPIR-V specification used below.
+// The SPIR-V opcodes, decorations and enumerants used below.
 constexpr std::uint32_t kOpExecutionMode = 16, kOpTypeImage = 25, kOpTypeSampler = 26,
                         kOpTypeSampledImage = 27, kOpTypeArray = 28, kOpTypeRuntimeArray = 29,
                         kOpTypeStruct = 30, kOpTypePointer = 32, kOpVariable = 59, kOpDecorate = 71;
