@@ -11,6 +11,7 @@ APT_PACKAGES=(
   xvfb xauth chromium python3-xlib imagemagick
   glslang-tools
   libvulkan-dev mesa-vulkan-drivers glslang-dev spirv-tools
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 dpkg-dev
   nodejs npm
 )
 
@@ -33,6 +34,9 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get update -q
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# Header-only libraries for the Windows build (the only download is Debian's source package).
+bash scripts/windows-deps.sh
 
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --no-audit --no-fund

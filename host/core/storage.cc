@@ -88,6 +88,7 @@ Outcome ProjectStorage::save(const ProjectData& data) const {
   if (const auto* error = std::get_if<std::string>(&project_dir)) {
     return Outcome::failure("Failed to create project directory: " + *error);
   }
+  const KeyedMutex::Lock lock = projects_.lock(dir_name);
   if (auto error = std::get<Folder>(project_dir).replace(kProjectFile, text, true)) {
     return Outcome::failure("Failed to write project file: " + *error);
   }
@@ -104,8 +105,11 @@ Outcome ProjectStorage::load(const std::string& project_name) const {
   const Folder& project = std::get<Folder>(project_dir);
   if (!project.has_entry(kProjectFile)) return project_not_found(project_name);
   std::string text;
-  if (auto error = project.read(kProjectFile, kMaxProjectFileBytes, text)) {
-    return Outcome::failure("Failed to read project file: " + *error);
+  {
+    const KeyedMutex::Lock lock = projects_.lock(project_name);
+    if (auto error = project.read(kProjectFile, kMaxProjectFileBytes, text)) {
+      return Outcome::failure("Failed to read project file: " + *error);
+    }
   }
   try {
     return Outcome::success(Json(project_data_from_json(Json::parse(text), {})));

@@ -1,9 +1,12 @@
 // The storage commands: one project.json per project in "Graphes" beside the executable.
+// A load and a save of one project never overlap: on Windows a file open for reading cannot
+// be replaced, so the save's final move would fail while the load reads.
 #pragma once
 
 #include <string>
 
 #include "core/command_table.h"
+#include "core/keyed_mutex.h"
 #include "core/records.h"
 #include "core/request_json.h"
 #include "platform/platform.h"
@@ -25,6 +28,7 @@ class ProjectStorage {
 
  private:
   const Platform& platform_;
+  mutable KeyedMutex projects_;  // keyed by stored directory name
 };
 
 // Start-up: removes the temporary files that saves killed midway left in the project folders.

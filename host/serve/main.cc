@@ -1,14 +1,8 @@
 // volmar-serve: browser mode. Serves the editor and the command bridge on 127.0.0.1 and prints
 // the address to open, with this launch's token, as the first line of standard output.
 
-#include <sys/random.h>
-#include <sys/socket.h>
-
 #include <atomic>
 #include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -20,7 +14,8 @@
 #include "core/commands.h"
 #include "core/preview_command.h"
 #include "core/storage.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/native_platform.h"
+#include "platform/process_control.h"
 #include "preview/make_preview.h"
 #include "serve/http_bridge.h"
 
@@ -40,19 +35,6 @@ std::optional<int> parse_port(int argc, char** argv) {
   return port >= 1 && port <= 65535 ? std::optional(port) : std::nullopt;
 }
 
-// 32 bytes from the kernel's CSPRNG, as hex.
-std::optional<std::string> random_token() {
-  unsigned char bytes[32];
-  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return std::nullopt;
-  std::string token;
-  for (unsigned char byte : bytes) {
-    constexpr char kHex[] = "0123456789abcdef";
-    token += kHex[byte >> 4];
-    token += kHex[byte & 15];
-  }
-  return token;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,20 +43,23 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  const auto token = random_token();
+  const auto token = volmar::random_hex(32);
   if (!token) {
-    std::cerr << "volmar-serve: cannot draw a random token: " << std::strerror(errno) << "\n";
+    std::cerr << "volmar-serve: cannot draw a random token\n";
     return 1;
   }
 
-  // Termination is taken by a waiting thread, so the server stops between requests.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  httplib::Server server;
+  // Ctrl+C and termination stop the server between requests. A stop asked for before the
+  // server runs would be lost: it ignores stop() until then.
+  std::atomic<bool> ended = false;
+  const volmar::StopRequests stop_requests([&] {
+    while (!ended && !server.is_running())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server.stop();
+  });
 
-  volmar::LinuxPlatform platform;
+  volmar::NativePlatform platform;
   volmar::remove_abandoned_saves(platform);
   volmar::CommandTable table;
   volmar::register_commands(table, platform, nullptr);
@@ -82,16 +67,18 @@ int main(int argc, char** argv) {
   volmar::register_preview_command(table, *preview);
   const volmar::AssetTable assets(volmar::embedded_files());
 
-  httplib::Server server;
   volmar::configure_http_server(server);
+#ifndef _WIN32
   // The library listens with a backlog of 5, which stalls a burst of connections for a second;
-  // listening again on the same socket raises it.
+  // listening again on the same socket raises it. (Windows keeps the first backlog, and its
+  // SO_REUSEADDR would let another program take the port.)
   int listening = -1;
   server.set_socket_options([&listening](int socket) {
     const int yes = 1;
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     listening = socket;
   });
+#endif
   const int port = *requested_port == 0
                        ? server.bind_to_any_port("127.0.0.1")
                        : (server.bind_to_port("127.0.0.1", *requested_port) ? *requested_port : -1);
@@ -99,24 +86,15 @@ int main(int argc, char** argv) {
     std::cerr << "volmar-serve: cannot listen on 127.0.0.1:" << *requested_port << "\n";
     return 1;
   }
+#ifndef _WIN32
   listen(listening, SOMAXCONN);
+#endif
   volmar::install_http_bridge(server, port, table, assets, *token);
 
   std::cout << "http://127.0.0.1:" << port << "/#token=" << *token << std::endl;
 
-  std::atomic<bool> ended = false;
-  std::thread stopper([&] {
-    int signal = 0;
-    sigwait(&stop_signals, &signal);
-    // A stop asked for before the server runs would be lost: it ignores stop() until then.
-    while (!ended && !server.is_running())
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    server.stop();
-  });
   const bool served = server.listen_after_bind();
   ended = true;
   if (!served) std::cerr << "volmar-serve: the server stopped unexpectedly\n";
-  pthread_kill(stopper.native_handle(), SIGTERM);  // wakes the waiter when listen ended itself
-  stopper.join();
   return served ? 0 : 1;
 }

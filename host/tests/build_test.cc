@@ -18,18 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_text;
-using testing::write_script;
 
 // Reports what it was started with into the build directory, then builds target/release/<name>
 // (the name taken from Cargo.toml), like a successful `cargo build --release`.
-constexpr const char* kSucceedingCargo = R"sh(
-{ echo "args=$*"; echo "cwd=$(pwd)"; echo "home=$VOLMAR_HOME"; echo "stdin=$(cat)"; } > cargo-run.txt
-name=$(sed -n 's/^name = "\(.*\)"$/\1/p' Cargo.toml)
-mkdir -p target/release
-printf 'binary of %s' "$name" > "target/release/$name"
-echo "Compiling $name"
-echo "Finished release" >&2
-)sh";
+constexpr const char* kSucceedingCargo =
+    "record cargo-run.txt\n"
+    "build-manifest\n"
+    "err Finished release\n";
 
 class BuildTest : public ::testing::Test {
  protected:
@@ -52,6 +47,10 @@ class BuildTest : public ::testing::Test {
   fs::path build_dir(const std::string& name) const {
     return platform.temp_dir() / ("quib_build_" + name);
   }
+  std::string exe(const std::string& name) const { return name + platform.executable_suffix(); }
+  void install_cargo(const std::string& script) {
+    testing::install_fake_program(fake_bin / "cargo", script);
+  }
   BuildResult result_of(const Outcome& outcome) {
     EXPECT_TRUE(outcome.ok) << outcome.error;
     return outcome.value.get<BuildResult>();
@@ -65,19 +64,19 @@ class BuildTest : public ::testing::Test {
 };
 
 TEST_F(BuildTest, WritesFilesRunsCargoAndCopiesTheExecutable) {
-  write_script(fake_bin / "cargo", kSucceedingCargo);
+  install_cargo(kSucceedingCargo);
   testing::ScopedPath path(fake_bin);
   fs::create_directories(build_dir("my_app") / "old");  // a previous build's leftovers
 
   const Outcome outcome = compile("my_app", files_of("my_app"));
   ASSERT_TRUE(outcome.ok) << outcome.error;
-  const fs::path exe = output / "my_app";
+  const fs::path copied = output / exe("my_app");
   EXPECT_EQ(outcome.value.dump(), Json({{"success", true},
-                                        {"exe_path", exe.string()},
+                                        {"exe_path", copied.string()},
                                         {"error", nullptr},
                                         {"output", "Compiling my_app\n\nFinished release\n"}})
                                       .dump());
-  EXPECT_EQ(read_text(exe), "binary of my_app");
+  EXPECT_EQ(read_text(copied), "binary of my_app");
 
   // Same bytes in the build dir and in the source copy, each under its relative path.
   for (const fs::path& base : {build_dir("my_app"), output / "src"}) {
@@ -92,9 +91,7 @@ TEST_F(BuildTest, WritesFilesRunsCargoAndCopiesTheExecutable) {
 }
 
 TEST_F(BuildTest, FailingCargoAnswersItsStandardErrorAndKeepsTheSourceCopy) {
-  write_script(fake_bin / "cargo",
-               "echo partial\nprintf 'error[E0425]: \\377 oops\\n' >&2\n"
-               "exit 101\n");
+  install_cargo("out partial\nerr error[E0425]: \\xff oops\nexit 101\n");
   testing::ScopedPath path(fake_bin);
 
   const BuildResult result = result_of(compile("app", files_of("app")));
@@ -104,17 +101,17 @@ TEST_F(BuildTest, FailingCargoAnswersItsStandardErrorAndKeepsTheSourceCopy) {
   EXPECT_EQ(result.error, "Compilation failed:\nerror[E0425]: \uFFFD oops\n");
   EXPECT_EQ(result.output, "partial\n\nerror[E0425]: \uFFFD oops\n");
   EXPECT_TRUE(fs::exists(output / "src" / "src" / "main.rs"));
-  EXPECT_FALSE(fs::exists(output / "app"));
+  EXPECT_FALSE(fs::exists(output / exe("app")));
 }
 
 TEST_F(BuildTest, CargoThatLeavesNoExecutableIsABuildFailure) {
-  write_script(fake_bin / "cargo", "echo done\n");
+  install_cargo("out done\n");
   testing::ScopedPath path(fake_bin);
 
   const BuildResult result = result_of(compile("app", files_of("app")));
   EXPECT_FALSE(result.success);
-  EXPECT_EQ(result.error,
-            "Executable not found at " + (build_dir("app") / "target/release/app").string());
+  EXPECT_EQ(result.error, "Executable not found at " +
+                              (build_dir("app") / "target" / "release" / exe("app")).string());
   EXPECT_EQ(result.output, "done\n\n");
 }
 
@@ -125,11 +122,11 @@ TEST_F(BuildTest, MissingCargoFailsTheCommand) {
   const Outcome outcome = compile("app", files_of("app"));
   EXPECT_FALSE(outcome.ok);
   EXPECT_TRUE(outcome.error.starts_with("Failed to run cargo: ")) << outcome.error;
-  EXPECT_NE(outcome.error.find("No such file or directory"), std::string::npos) << outcome.error;
+  EXPECT_NE(outcome.error.find(testing::no_such_file_text()), std::string::npos) << outcome.error;
 }
 
 TEST_F(BuildTest, RefusesNamesAndPathsThatLeaveTheirFolderBeforeTouchingAnything) {
-  write_script(fake_bin / "cargo", kSucceedingCargo);
+  install_cargo(kSucceedingCargo);
   testing::ScopedPath path(fake_bin);
   const Json good = Json::array({{{"path", "Cargo.toml"}, {"content", ""}}});
   for (const std::string name : {"", ".", "..", "../app", "a/b", "a\\b", "c:app"}) {
@@ -145,7 +142,7 @@ TEST_F(BuildTest, RefusesNamesAndPathsThatLeaveTheirFolderBeforeTouchingAnything
 }
 
 TEST_F(BuildTest, ReportsFileSystemFailuresWithTheirPhrase) {
-  write_script(fake_bin / "cargo", kSucceedingCargo);
+  install_cargo(kSucceedingCargo);
   testing::ScopedPath path(fake_bin);
   const auto file = [](const std::string& p) { return Json{{"path", p}, {"content", "x"}}; };
 
@@ -164,7 +161,7 @@ TEST_F(BuildTest, ReportsFileSystemFailuresWithTheirPhrase) {
                   .error.starts_with("Failed to write source taken: "));
 
   // A folder where the executable is to be copied.
-  fs::create_directories(output / "app");
+  fs::create_directories(output / exe("app"));
   EXPECT_TRUE(compile("app", files_of("app")).error.starts_with("Failed to copy executable: "));
 
   fs::remove_all(output);
@@ -183,17 +180,30 @@ TEST_F(BuildTest, BuildsOfOneNameWaitForEachOther) {
   // The fake cargo takes a marker folder while it runs; finding it taken means two builds
   // share the build directory at once.
   const fs::path marker = root.path() / "running";
-  write_script(fake_bin / "cargo", "mkdir '" + marker.string() +
-                                       "' || { echo overlap >&2; exit 1; }\n"
-                                       "sleep 0.2\nrmdir '" +
-                                       marker.string() + "'\n" + kSucceedingCargo);
+  install_cargo("lock " + marker.string() + "\nsleep 200\nunlock " + marker.string() + "\n" +
+                kSucceedingCargo);
   testing::ScopedPath path(fake_bin);
 
   auto first = std::async(std::launch::async, [&] { return compile("app", files_of("app")); });
-  const Outcome second = compile("app", files_of("app"));
-  EXPECT_EQ(second.value["success"], true) << second.value.dump();
-  EXPECT_EQ(first.get().value["success"], true);
+  for (const Outcome& outcome : {compile("app", files_of("app")), first.get()}) {
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    EXPECT_EQ(outcome.value["success"], true) << outcome.value.dump();
+  }
 }
+
+#ifndef _WIN32
+using testing::write_script;
+
+// The successful cargo of kSucceedingCargo as a shell script, for the tests below that still
+// fake cargo with shell scripts (background children, partial lines, process checks in /proc).
+constexpr const char* kSucceedingCargoScript = R"sh(
+{ echo "args=$*"; echo "cwd=$(pwd)"; echo "home=$VOLMAR_HOME"; echo "stdin=$(cat)"; } > cargo-run.txt
+name=$(sed -n 's/^name = "\(.*\)"$/\1/p' Cargo.toml)
+mkdir -p target/release
+printf 'binary of %s' "$name" > "target/release/$name"
+echo "Compiling $name"
+echo "Finished release" >&2
+)sh";
 
 // Ended, or a zombie that only its new parent can reap: not running either way.
 bool is_running(const std::string& pid) {
@@ -209,7 +219,7 @@ echo "progress=$CARGO_TERM_PROGRESS_WHEN" > progress-setting.txt
 printf '   Compiling dep v1.0.0\n    Building [=>  ] 1/2: dep   \r' >&2
 sleep 0.3
 printf '    Building [===>] 2/2: app   \r    Finished release\n' >&2
-)sh") + kSucceedingCargo);
+)sh") + kSucceedingCargoScript);
   testing::ScopedPath path(fake_bin);
 
   auto build =
@@ -236,7 +246,7 @@ TEST_F(BuildTest, CancelEndsCargoAndWhatItStartedAndLeavesNoExecutable) {
   const fs::path child_pid = root.path() / "child.pid";
   write_script(fake_bin / "cargo", "sleep 60 &\necho $! > '" + child_pid.string() +
                                        "'\necho '   Compiling slow v1.0.0' >&2\nsleep 60\n" +
-                                       kSucceedingCargo);
+                                       kSucceedingCargoScript);
   testing::ScopedPath path(fake_bin);
   fs::create_directories(output);
   testing::write_text(output / "app", "the previous build's program");
@@ -269,7 +279,7 @@ TEST_F(BuildTest, CancelEndsCargoAndWhatItStartedAndLeavesNoExecutable) {
 }
 
 TEST_F(BuildTest, ABuildCancelledBeforeItStartsTouchesNothing) {
-  write_script(fake_bin / "cargo", kSucceedingCargo);
+  write_script(fake_bin / "cargo", kSucceedingCargoScript);
   testing::ScopedPath path(fake_bin);
   EXPECT_TRUE(table.call("cancel_build", {{"buildId", "early"}}).ok);
   const BuildResult result = result_of(compile("app", files_of("app"), "early"));
@@ -286,7 +296,7 @@ TEST_F(BuildTest, ABuildCancelledBeforeItStartsTouchesNothing) {
 }
 
 TEST_F(BuildTest, WritesNothingThroughLinksOrIntoSpecialFiles) {
-  write_script(fake_bin / "cargo", kSucceedingCargo);
+  write_script(fake_bin / "cargo", kSucceedingCargoScript);
   testing::ScopedPath path(fake_bin);
   const fs::path outside = root.path() / "outside";
   fs::create_directories(outside);
@@ -326,6 +336,7 @@ TEST_F(BuildTest, WritesNothingThroughLinksOrIntoSpecialFiles) {
       compile("app", files_of("app")).error.starts_with("Failed to create src output dir: "));
   outside_untouched();
 }
+#endif
 
 }  // namespace
 }  // namespace volmar

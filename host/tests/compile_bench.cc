@@ -18,14 +18,13 @@ int main(int argc, char** argv) {
   testing::TempDir root;
   testing::TestPlatform platform(root.path());
   const auto fake_bin = root.path() / "fake-bin";
-  testing::write_script(fake_bin / "cargo",
-                        "mkdir -p target/release && : > target/release/bench_app\n");
+  testing::install_fake_program(fake_bin / "cargo", "build-manifest\n");
   testing::ScopedPath path(fake_bin);
   CommandTable table;
   register_commands(table, platform, nullptr);
 
-  std::vector<ProjectFile> files;
-  for (int i = 0; i < 10; ++i) {
+  std::vector<ProjectFile> files{{"Cargo.toml", "name = \"bench_app\"\n"}};
+  for (int i = 1; i < 10; ++i) {
     files.push_back({"src/file" + std::to_string(i) + ".rs", std::string(4096, 'x')});
   }
   const Json args = {{"projectName", "bench_app"},

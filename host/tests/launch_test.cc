@@ -11,14 +11,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_text;
-using testing::write_script;
 
 // Waits for a file a started program writes; the command itself does not wait for it.
 std::string await_file(const fs::path& path) {
   for (int i = 0; i < 500 && !fs::exists(path); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the writer finish
   return read_text(path);
 }
 
@@ -34,13 +32,16 @@ class LaunchTest : public ::testing::Test {
 
 TEST_F(LaunchTest, LaunchAppStartsTheProgramInItsFolderAndLeavesNoZombie) {
   const fs::path exe = root.path() / "out dir" / "app";
-  write_script(exe, "pwd > started.txt\n");
+  testing::install_fake_program(exe, "pwd started.txt\n");
 
-  const Outcome outcome = table.call("launch_app", {{"exePath", exe.string()}});
+  const std::string exe_path = exe.string() + platform.executable_suffix();
+  const Outcome outcome = table.call("launch_app", {{"exePath", exe_path}});
   ASSERT_TRUE(outcome.ok) << outcome.error;
   EXPECT_EQ(outcome.value, nullptr);
   EXPECT_EQ(await_file(exe.parent_path() / "started.txt"), exe.parent_path().string() + "\n");
+#ifndef _WIN32
   EXPECT_EQ(testing::zombie_children(), 0);
+#endif
 }
 
 TEST_F(LaunchTest, LaunchAppMessages) {
@@ -54,12 +55,19 @@ TEST_F(LaunchTest, LaunchAppMessages) {
   testing::write_text(not_executable, "text");
   const Outcome outcome = table.call("launch_app", {{"exePath", not_executable.string()}});
   EXPECT_TRUE(outcome.error.starts_with("Failed to launch application: ")) << outcome.error;
+  EXPECT_NE(outcome.error.find(not_executable.string()), std::string::npos) << outcome.error;
+#ifndef _WIN32
   EXPECT_NE(outcome.error.find("Permission denied"), std::string::npos) << outcome.error;
+#endif
 }
 
 TEST_F(LaunchTest, OpenDirectoryHandsThePathToTheFileManager) {
   const fs::path log = root.path() / "opened.txt";
-  write_script(fake_bin / "xdg-open", "printf '%s|%s' \"$#\" \"$1\" > '" + log.string() + "'\n");
+#ifdef _WIN32
+  testing::install_fake_program(fake_bin / "explorer", "args " + log.string() + "\n");
+#else
+  testing::install_fake_program(fake_bin / "xdg-open", "args " + log.string() + "\n");
+#endif
   testing::ScopedPath path(fake_bin);
 
   // Only existence is checked: a file is handed over as well as a folder.
@@ -72,7 +80,9 @@ TEST_F(LaunchTest, OpenDirectoryHandsThePathToTheFileManager) {
     EXPECT_EQ(outcome.value, nullptr);
     EXPECT_EQ(await_file(log), "1|" + target.string());
   }
+#ifndef _WIN32
   EXPECT_EQ(testing::zombie_children(), 0);
+#endif
 }
 
 TEST_F(LaunchTest, OpenDirectoryMessages) {
@@ -81,7 +91,7 @@ TEST_F(LaunchTest, OpenDirectoryMessages) {
             "Directory not found: " + missing);
 
   fs::create_directories(fake_bin);
-  testing::ScopedPath path(fake_bin, /*only=*/true);  // no xdg-open anywhere
+  testing::ScopedPath path(fake_bin, /*only=*/true);  // no file manager anywhere
   const Outcome outcome = table.call("open_directory", {{"path", root.path().string()}});
   EXPECT_TRUE(outcome.error.starts_with("Failed to open directory: ")) << outcome.error;
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/commands.h"
+#include "core/paths.h"
 #include "core/records.h"
 #include "core/storage.h"
 #include "tests/test_support.h"
@@ -89,7 +90,7 @@ TEST_F(StorageTest, DirectoryNameReplacesAllButLettersDigitsBlanksDashesUndersco
     SCOPED_TRACE(name);
     const Outcome saved = save(project(name));
     ASSERT_TRUE(saved.ok) << saved.error;
-    EXPECT_EQ(saved.value, (projects() / dir).string());
+    EXPECT_EQ(saved.value, path_to_utf8(projects() / path_from_utf8(dir)));
     const Outcome loaded = load(dir);
     ASSERT_TRUE(loaded.ok) << loaded.error;
     EXPECT_EQ(loaded.value["name"], name);  // the record keeps the name as typed
@@ -225,15 +226,23 @@ TEST_F(StorageTest, EveryCommandReportsAProjectsDirectoryThatCannotBeCreated) {
   }
 }
 
-TEST_F(StorageTest, ReadersNeverSeeAPartlyWrittenFile) {
+TEST_F(StorageTest, LoadsDuringSavesSeeAWholeFileAndNeitherFails) {
   // Large records saved over and over while another thread loads: with an in-place write a
-  // load would catch an empty or cut-off file and fail to parse.
+  // load would catch an empty or cut-off file and fail to parse; on Windows, a save whose
+  // final move met the reader's open file would fail.
   const std::string big_a(1 << 18, 'a');
   const std::string big_b(1 << 18, 'b');
   ASSERT_TRUE(save(project("p", big_a)).ok);
   std::atomic<bool> done = false;
   std::thread writer([&] {
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(save(project("p", i % 2 ? big_a : big_b)).ok);
+    // A failed save ends the loop too, so the reader below never waits forever.
+    for (int i = 0; i < 10; ++i) {
+      const Outcome saved = save(project("p", i % 2 ? big_a : big_b));
+      if (!saved.ok) {
+        ADD_FAILURE() << saved.error;
+        break;
+      }
+    }
     done = true;
   });
   do {

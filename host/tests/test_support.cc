@@ -1,20 +1,45 @@
 #include "tests/test_support.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/process_control.h"
+
+#ifdef _WIN32
+#include "platform/windows/wide.h"
+#else
+#include <unistd.h>
+#endif
+
 namespace volmar::testing {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+#ifdef _WIN32
+constexpr char kPathSeparator = ';';
+void set_env(const char* name, const std::string& value) { _putenv_s(name, value.c_str()); }
+void unset_env(const char* name) { _putenv_s(name, ""); }
+#else
+constexpr char kPathSeparator = ':';
+void set_env(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+void unset_env(const char* name) { unsetenv(name); }
+#endif
+
+}  // namespace
+
 TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "volmar-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  // A name nobody else can have guessed, created only if new.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const auto suffix = random_hex(8);
+    if (!suffix) break;
+    path_ = fs::temp_directory_path() / ("volmar-test-" + *suffix);
+    if (fs::create_directory(path_)) return;
+  }
+  throw std::runtime_error("cannot create a temporary directory");
 }
 
 TempDir::~TempDir() {
@@ -23,29 +48,43 @@ TempDir::~TempDir() {
 }
 
 TestPlatform::TestPlatform(const fs::path& root)
-    : exe_(root / "bin" / "volmar"), temp_(root / "tmp") {
+    : root_(root), exe_(root / "bin" / ("volmar" + executable_suffix())), temp_(root / "tmp") {
   fs::create_directories(exe_->parent_path());
   fs::create_directories(temp_);
 }
 
 ScopedPath::ScopedPath(const fs::path& dir, bool only) {
-  if (const char* path = std::getenv("PATH")) saved_ = path;
-  const std::string value = dir.string() + (only ? "" : ":/usr/bin:/bin");
-  setenv("PATH", value.c_str(), 1);
+  const char* path = std::getenv("PATH");
+  if (path) saved_ = path;
+  std::string value = dir.string();
+  if (!only && path) value += kPathSeparator + std::string(path);
+  set_env("PATH", value);
 }
 
 ScopedPath::~ScopedPath() {
   if (saved_) {
-    setenv("PATH", saved_->c_str(), 1);
+    set_env("PATH", *saved_);
   } else {
-    unsetenv("PATH");
+    unset_env("PATH");
   }
 }
 
-void write_script(const fs::path& path, const std::string& body) {
+void install_fake_program(const fs::path& path, const std::string& script) {
+  const NativePlatform platform;
+  const fs::path fake = platform.executable_path()->parent_path() /
+                        ("volmar_fake_program" + platform.executable_suffix());
   fs::create_directories(path.parent_path());
-  write_text(path, "#!/bin/sh\n" + body);
-  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  fs::copy_file(fake, path.string() + platform.executable_suffix(),
+                fs::copy_options::overwrite_existing);
+  write_text(path.string() + ".script", script);
+}
+
+std::string no_such_file_text() {
+#ifdef _WIN32
+  return system_message(ERROR_FILE_NOT_FOUND);
+#else
+  return std::generic_category().message(ENOENT);
+#endif
 }
 
 std::string read_text(const fs::path& path) {
@@ -58,6 +97,13 @@ void write_text(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
   if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+#ifndef _WIN32
+void write_script(const fs::path& path, const std::string& body) {
+  fs::create_directories(path.parent_path());
+  write_text(path, "#!/bin/sh\n" + body);
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 
 int zombie_children() {
@@ -77,5 +123,6 @@ int zombie_children() {
   }
   return zombies;
 }
+#endif
 
 }  // namespace volmar::testing

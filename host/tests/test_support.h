@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/native_platform.h"
 
 namespace volmar::testing {
 
@@ -24,9 +24,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// The real Linux services, except that the executable sits in `root`/bin and the temp dir
-// is `root`/tmp, so nothing is written beside the real build or into the shared /tmp.
-class TestPlatform : public LinuxPlatform {
+// The real services, except that the executable sits in `root`/bin and the temp dir is
+// `root`/tmp, so nothing is written beside the real build or into the shared temp dir. On
+// Windows the file manager is `root`/fake-bin/explorer.exe.
+class TestPlatform : public NativePlatform {
  public:
   explicit TestPlatform(const std::filesystem::path& root);
 
@@ -41,13 +42,20 @@ class TestPlatform : public LinuxPlatform {
   std::filesystem::path install_dir() const { return exe_->parent_path(); }
   void forget_executable() { exe_.reset(); }
 
+#ifdef _WIN32
+ protected:
+  std::filesystem::path file_manager() const override {
+    return root_ / "fake-bin" / "explorer.exe";
+  }
+#endif
+
  private:
+  std::filesystem::path root_;
   std::optional<std::filesystem::path> exe_;
   std::filesystem::path temp_;
 };
 
-// Puts `dir` alone on PATH (plus /usr/bin:/bin for the shell tools fake programs use, unless
-// `only`) for the scope's lifetime.
+// Puts `dir` first on PATH (alone when `only`) for the scope's lifetime.
 class ScopedPath {
  public:
   explicit ScopedPath(const std::filesystem::path& dir, bool only = false);
@@ -59,13 +67,24 @@ class ScopedPath {
   std::optional<std::string> saved_;
 };
 
-// Writes an executable /bin/sh script.
+#ifndef _WIN32
+// Writes an executable /bin/sh script (for the tests that still use shell fakes).
 void write_script(const std::filesystem::path& path, const std::string& body);
+#endif
+
+// Installs the fake program (tests/fake_program.cc) as `path` plus the platform's executable
+// suffix, following `script`.
+void install_fake_program(const std::filesystem::path& path, const std::string& script);
 
 std::string read_text(const std::filesystem::path& path);
 void write_text(const std::filesystem::path& path, const std::string& text);
 
+// The system's own text for a missing file.
+std::string no_such_file_text();
+
+#ifndef _WIN32
 // Processes whose parent is this one and that have ended without being reaped.
 int zombie_children();
+#endif
 
 }  // namespace volmar::testing

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/line_splitter.h"
+
 namespace volmar {
 
 namespace fs = std::filesystem;
@@ -44,10 +46,9 @@ struct Stream {
   int fd;
   std::string* text;
   bool open = true;
-  std::string line;
-  bool after_carriage_return = false;
+  LineSplitter lines;
 
-  void read_available(const std::function<void(std::string_view)>& on_line) {
+  void read_available(const LineSplitter::OnLine& on_line) {
     char buffer[65536];
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -56,23 +57,10 @@ struct Stream {
       return;
     }
     text->append(buffer, static_cast<std::size_t>(got));
-    for (const char c : std::string_view(buffer, static_cast<std::size_t>(got))) {
-      // "\r\n" ends one line, not two.
-      const bool ends_line = c == '\r' || (c == '\n' && !after_carriage_return);
-      after_carriage_return = c == '\r';
-      if (ends_line) {
-        if (on_line) on_line(line);
-        line.clear();
-      } else if (c != '\n') {
-        line += c;
-      }
-    }
+    lines.feed(std::string_view(buffer, static_cast<std::size_t>(got)), on_line);
   }
 
-  void finish(const std::function<void(std::string_view)>& on_line) {
-    if (!line.empty() && on_line) on_line(line);
-    line.clear();
-  }
+  void finish(const LineSplitter::OnLine& on_line) { lines.finish(on_line); }
 };
 
 std::vector<const char*> make_argv(const std::string& program,
