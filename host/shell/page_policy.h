@@ -4,8 +4,10 @@
 
 namespace volmar {
 
+// The page carries the same policy in a meta tag (editor/index.html), less frame-ancestors,
+// which browsers ignore there; the page tests compare the two.
 inline constexpr const char* kContentSecurityPolicy =
     "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
-    "object-src 'none'; base-uri 'none'; frame-ancestors 'none'";
+    "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
 }  // namespace volmar

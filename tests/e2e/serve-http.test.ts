@@ -107,7 +107,11 @@ describe("the page", () => {
     const reply = await send(serve, "GET", "/", { Host: `127.0.0.1:${serve.port}` });
     expect(reply.status).toBe(200);
     expect(reply.headers["content-type"]).toMatch(/^text\/html/);
-    expect(reply.headers["content-security-policy"]).toMatch(/^default-src 'self';/);
+    const policy = reply.headers["content-security-policy"] as string;
+    expect(policy).toMatch(/^default-src 'self';.* form-action 'none'; frame-ancestors 'none'$/);
+    // The page repeats it in a meta tag, where frame-ancestors has no effect and is left out.
+    const meta = /<meta\s+http-equiv="Content-Security-Policy"\s+content="([^"]*)"/.exec(reply.body)?.[1];
+    expect(meta).toBe(policy.replace("; frame-ancestors 'none'", ""));
   });
 
   it("is not served to a foreign host", async () => {
