@@ -7,13 +7,13 @@ import { createServer } from "vite";
 const vite = await createServer({
   configFile: false,
   logLevel: "error",
-  server: { middlewareMode: true, hmr: false, watch: null },
+  server: { middlewareMode: true, hmr: false, watch: null, ws: false },
   appType: "custom",
 });
 const load = (file) => vite.ssrLoadModule(new URL(file, import.meta.url).pathname);
 try {
   await (await load("./canvas-compare.ts")).runCanvasComparison();
-  if (!process.argv.includes("--litegraph")) await (await load("./canvas-bench.ts")).runCanvasBenchmark();
+  if (!process.argv.includes("--litegraph")) await (await load("./canvas-pass-bench.ts")).runCanvasBenchmark();
 } finally {
   await vite.close();
 }

@@ -5,7 +5,7 @@
 
 import type { CDPSession, Page } from "playwright-core";
 import { launchChromium } from "./chromium";
-import { openBenchPage, threadMs } from "./canvas-bench";
+import { openBenchPage, threadMs } from "./canvas-pass-bench";
 import { serveCanvasPage } from "./canvas-fixture";
 import type { Side } from "./canvas-page/compare";
 import { median } from "./canvas-page/median";
