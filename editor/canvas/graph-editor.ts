@@ -41,6 +41,7 @@ import { RenameField, type RenameTarget } from "./overlays/rename-field";
 import { SearchMenu } from "./overlays/search-menu";
 import { ownEntry } from "./records";
 import { renderPass } from "./render-pass";
+import { WireLayer } from "./wire-layer";
 import { createLabelMeasure } from "./text-measure";
 
 export class GraphEditor {
@@ -56,6 +57,7 @@ export class GraphEditor {
   private readonly image: HTMLImageElement;
   private readonly measure: MeasureLabel = createLabelMeasure();
   private readonly bitmaps = new NodeBitmaps();
+  private readonly wireLayer = new WireLayer();
   private readonly searchMenu: SearchMenu;
   private readonly renameField: RenameField;
   private readonly pinEditor: PinInputEditor;
@@ -184,6 +186,7 @@ export class GraphEditor {
         image: isImageReady(this.image) ? this.image : null,
         measure: this.measure,
         bitmaps: this.bitmaps,
+        wireLayer: this.wireLayer,
         thumbnailOf: (nodeId) => this.options.getNodeThumbnail?.(nodeId) ?? null,
       },
       frame,

@@ -64,6 +64,11 @@ export class GraphFrame {
     return (this.connectionList ??= this.source.getConnections());
   }
 
+  /** Which pins have wires. */
+  connectedPins(): ConnectedPins {
+    return (this.connected ??= new ConnectedPins(this.connections()));
+  }
+
   nodeById(id: string): NodeRecord | undefined {
     if (!this.byId) {
       this.byId = new Map();
@@ -103,8 +108,7 @@ export class GraphFrame {
       const pins = this.pinsFrom(record, facts);
       facts.laid = null;
       if (pins) {
-        this.connected ??= new ConnectedPins(this.connections());
-        const node = toRenderableNode(record, pins.type, this.connected, pins);
+        const node = toRenderableNode(record, pins.type, this.connectedPins(), pins);
         facts.laid = { record, node, layout: layoutNode(node, this.config) };
       }
     }

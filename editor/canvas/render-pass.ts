@@ -1,7 +1,8 @@
 // One complete render pass: wires, the pending wire, nodes, the selection rectangle. Work is
 // linear in nodes + connections: the frame indexes nodes and connected pins once per pass, and
 // anything wholly outside the canvas is skipped (drawing it would change no pixel). Wires of one
-// colour and fade band share a stroke; nodes are copied from bitmaps of their looks.
+// colour and fade band share a stroke, and settled wires are copied from a picture of them;
+// nodes are copied from bitmaps of their looks.
 
 import { MAX_WIRE_BEND } from "./config";
 import {
@@ -20,8 +21,8 @@ import { pinAnchor, type MeasureLabel } from "./layout";
 import { Pen } from "./pen";
 import type { NodeRecord, RenderablePin } from "./records";
 import type { NodeBitmaps } from "./node-bitmaps";
-import { wireBend } from "./wire";
 import { WireBatch } from "./wire-bands";
+import { drawWires, type WireLayer } from "./wire-layer";
 
 /** How far beyond a node's sides its texts are looked for, in world units. */
 const TEXT_OVERRUN = 300;
@@ -63,6 +64,8 @@ export interface Surface {
   readonly pixelRatio: number;
   readonly image: HTMLImageElement | null;
   readonly measure: MeasureLabel;
+  /** The editor's kept picture of its wires; without it wires are stroked every pass. */
+  readonly wireLayer?: WireLayer;
   /** The editor's kept node looks; without it every node is drawn directly. */
   readonly bitmaps?: NodeBitmaps;
   /** A picture shown in a node's corner, drawn over its look. */
@@ -72,9 +75,6 @@ export interface Surface {
 export function renderPass(surface: Surface, frame: GraphFrame, state: RenderState): void {
   const { ctx, pixelRatio: ratio } = surface;
   const { zoom, panX, panY } = state.view;
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-  ctx.clearRect(0, 0, surface.width, surface.height);
-
   const topLeft = screenToWorld(state.view, screenPoint(0, 0));
   const visible: WorldRect = {
     left: topLeft.x,
@@ -82,10 +82,7 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     width: surface.width / zoom,
     height: surface.height / zoom,
   };
-  ctx.setTransform(ratio * zoom, 0, 0, ratio * zoom, ratio * panX, ratio * panY);
-  let pen = new Pen(ctx);
-  const wires = new WireBatch();
-
+  const wires: number[] = [];
   for (const connection of frame.connections()) {
     const from = frame.nodeById(connection.fromNodeId);
     const to = frame.nodeById(connection.toNodeId);
@@ -96,10 +93,23 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     const start = anchorOf(frame, source, connection.fromPinId, true);
     const end = anchorOf(frame, target, connection.toPinId, false);
     const startPin = pinById(source.node.outputs, connection.fromPinId);
-    if (!start || !end || !startPin || !wireOnCanvas(start, end, visible)) continue;
-    wires.add(start, end, startPin.type === "exec");
+    if (!start || !end || !startPin) continue;
+    wires.push(start.x, start.y, end.x, end.y, startPin.type === "exec" ? 1 : 0);
   }
-  wires.stroke(pen);
+  let pen = new Pen(ctx);
+  const scene = {
+    ctx,
+    width: surface.width,
+    height: surface.height,
+    pixelRatio: ratio,
+    zoom,
+    panX,
+    panY,
+    visible,
+    wires,
+  };
+  if (surface.wireLayer) surface.wireLayer.paint(scene, pen);
+  else drawWires(scene, pen);
 
   const pending = state.pendingWire;
   const pendingRecord = pending && frame.nodeById(pending.nodeId);
@@ -107,8 +117,10 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
   if (pending && pendingNode) {
     const start = anchorOf(frame, pendingNode, pending.pinId, pending.isOutput);
     if (start) {
-      wires.add(start, screenToWorld(state.view, pending.end), pending.isExec);
-      wires.stroke(pen);
+      const end = screenToWorld(state.view, pending.end);
+      const batch = new WireBatch(visible, zoom);
+      batch.add(start.x, start.y, end.x, end.y, pending.isExec);
+      batch.stroke(pen);
     }
   }
   if (state.marks) {
@@ -196,21 +208,6 @@ function anchorOf(frame: GraphFrame, laid: LaidOutNode, pinId: string, isOutput:
 function pinById(pins: readonly RenderablePin[], id: string): RenderablePin | undefined {
   for (const pin of pins) if (pin.id === id) return pin;
   return undefined;
-}
-
-/** The curve lies inside the hull of its control points, widened by the line width. */
-function wireOnCanvas(start: WorldPoint, end: WorldPoint, visible: WorldRect): boolean {
-  const bend = wireBend(start, end);
-  const left = Math.min(start.x, start.x + bend, end.x - bend, end.x) - 1;
-  const right = Math.max(start.x, start.x + bend, end.x - bend, end.x) + 1;
-  const top = Math.min(start.y, end.y) - 1;
-  const bottom = Math.max(start.y, end.y) + 1;
-  return (
-    left <= visible.left + visible.width &&
-    visible.left <= right &&
-    top <= visible.top + visible.height &&
-    visible.top <= bottom
-  );
 }
 
 function drawSelectionBox(ctx: CanvasRenderingContext2D, box: SelectionBox): void {

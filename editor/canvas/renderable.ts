@@ -38,6 +38,21 @@ export class ConnectedPins {
   has(nodeId: string, pinId: string, isOutput: boolean): boolean {
     return (isOutput ? this.outputs : this.inputs).get(nodeId)?.includes(pinId) ?? false;
   }
+
+  /** Inputs that hold more than one wire, as node id → pin ids. */
+  repeatedInputs(): Map<string, string[]> {
+    const repeated = new Map<string, string[]>();
+    for (const [nodeId, pins] of this.inputs) {
+      for (let i = 1; i < pins.length; i++) {
+        const pin = pins[i]!;
+        if (pins.indexOf(pin) === i) continue;
+        const list = repeated.get(nodeId);
+        if (!list) repeated.set(nodeId, [pin]);
+        else if (!list.includes(pin)) list.push(pin);
+      }
+    }
+    return repeated;
+  }
 }
 
 function addTo(map: Map<string, string[]>, nodeId: string, pinId: string): void {

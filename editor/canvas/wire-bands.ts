@@ -1,10 +1,12 @@
 // Wires stroked together: a wire fades from its colour at 40 % of the way from its start to 30 %
 // opacity at its end, measured along the line from start to end. Rather than one gradient and one
 // stroke per wire, each wire is cut where that measure crosses the edges of a few bands of fixed
-// opacity, and the pieces of one colour and band across all wires form one path.
+// opacity, and the pieces of one colour and band across all wires form one path. A wire is also
+// cut short where it leaves the canvas: stroking the off-canvas length of a long wire costs as
+// much as the visible part and changes no pixel.
 
 import { wireColor } from "./colors";
-import type { WorldPoint } from "./coords";
+import type { WorldRect } from "./coords";
 import type { Pen } from "./pen";
 import { wireBend } from "./wire";
 
@@ -15,6 +17,8 @@ const END_ALPHA = 0.3;
 /** Points along a wire at which its share of the way is sampled to place the band edges. */
 const SAMPLES = 16;
 const WIRE_WIDTH = 2;
+/** Pieces a wire is split into to find the part of it on the canvas. */
+const CLIP_STEPS = 32;
 
 /** Stroke style of each band, the full-colour band first. */
 function bandStyles(hex: string): string[] {
@@ -44,15 +48,31 @@ export class WireBatch {
     exec: STYLES.exec.map(() => [] as number[]),
     data: STYLES.data.map(() => [] as number[]),
   };
+  /** The canvas in world units, widened by the reach of a stroke's ink. */
+  private readonly clip: Box;
 
-  add(start: WorldPoint, end: WorldPoint, isExec: boolean): void {
-    const dx = end.x - start.x;
-    const dy = end.y - start.y;
+  constructor(visible: WorldRect, zoom: number) {
+    // Half the line width and a pixel of antialiasing beyond it.
+    const reach = WIRE_WIDTH / 2 + 1 / zoom;
+    this.clip = {
+      left: visible.left - reach,
+      top: visible.top - reach,
+      right: visible.left + visible.width + reach,
+      bottom: visible.top + visible.height + reach,
+    };
+  }
+
+  /** Adds the part on the canvas, if any, of the wire from (x0, y0) to (x1, y1). */
+  add(x0: number, y0: number, x1: number, y1: number, isExec: boolean): void {
+    const dx = x1 - x0;
+    const dy = y1 - y0;
     const length2 = dx * dx + dy * dy;
     // A gradient of no length paints nothing.
     if (length2 === 0) return;
-    const bend = wireBend(start, end);
-    const curve: Curve = [start.x, start.y, start.x + bend, start.y, end.x - bend, end.y, end.x, end.y];
+    const bend = wireBend(dx);
+    const curve: Curve = [x0, y0, x0 + bend, y0, x1 - bend, y1, x1, y1];
+    const shown = shownSpan(curve, this.clip);
+    if (!shown) return;
     for (let i = 0; i <= SAMPLES; i++) {
       const t = i / SAMPLES;
       const u = 1 - t;
@@ -78,7 +98,9 @@ export class WireBatch {
         const within = high > low ? Math.min(1, Math.max(0, (edge - low) / (high - low))) : 1;
         to = Math.max(from, (sample + within) / SAMPLES);
       }
-      if (to > from) pushPiece(lists[band]!, curve, from, to);
+      const low = Math.max(from, shown.from);
+      const high = Math.min(to, shown.to);
+      if (high > low) pushPiece(lists[band]!, curve, low, high);
       from = to;
     }
   }
@@ -114,6 +136,51 @@ export class WireBatch {
 
 /** A cubic curve's four points as x, y pairs. */
 type Curve = readonly [number, number, number, number, number, number, number, number];
+
+interface Box {
+  readonly left: number;
+  readonly top: number;
+  readonly right: number;
+  readonly bottom: number;
+}
+
+/**
+ * The parameter range from the first to the last of the curve's pieces whose control points'
+ * box meets the clip box (a piece lies within that box), or null when none does.
+ */
+function shownSpan(c: Curve, clip: Box): { from: number; to: number } | null {
+  if (!hullMeets(c, 0, 1, clip)) return null;
+  if (hullInside(c, clip)) return { from: 0, to: 1 };
+  let first = -1;
+  let last = -1;
+  for (let i = 0; i < CLIP_STEPS; i++) {
+    if (!hullMeets(c, i / CLIP_STEPS, (i + 1) / CLIP_STEPS, clip)) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  return first < 0 ? null : { from: first / CLIP_STEPS, to: (last + 1) / CLIP_STEPS };
+}
+
+function hullInside(c: Curve, clip: Box): boolean {
+  for (let i = 0; i < 8; i += 2)
+    if (c[i]! < clip.left || c[i]! > clip.right || c[i + 1]! < clip.top || c[i + 1]! > clip.bottom)
+      return false;
+  return true;
+}
+
+/** Whether the box of the control points of the curve's piece from t0 to t1 meets the clip box. */
+function hullMeets(c: Curve, t0: number, t1: number, clip: Box): boolean {
+  const x0 = blossom(c[0], c[2], c[4], c[6], t0, t0, t0);
+  const x1 = blossom(c[0], c[2], c[4], c[6], t0, t0, t1);
+  const x2 = blossom(c[0], c[2], c[4], c[6], t0, t1, t1);
+  const x3 = blossom(c[0], c[2], c[4], c[6], t1, t1, t1);
+  if (Math.max(x0, x1, x2, x3) < clip.left || Math.min(x0, x1, x2, x3) > clip.right) return false;
+  const y0 = blossom(c[1], c[3], c[5], c[7], t0, t0, t0);
+  const y1 = blossom(c[1], c[3], c[5], c[7], t0, t0, t1);
+  const y2 = blossom(c[1], c[3], c[5], c[7], t0, t1, t1);
+  const y3 = blossom(c[1], c[3], c[5], c[7], t1, t1, t1);
+  return Math.max(y0, y1, y2, y3) >= clip.top && Math.min(y0, y1, y2, y3) <= clip.bottom;
+}
 
 /**
  * Appends the part of a cubic curve between parameters t0 and t1. Its points are the curve's

@@ -15,7 +15,7 @@ export interface WireCurve {
  * which is 100 world units.
  */
 export function wireCurve(start: WorldPoint, end: WorldPoint): WireCurve {
-  const bend = wireBend(start, end);
+  const bend = wireBend(end.x - start.x);
   return {
     start,
     control1: worldPoint(start.x + bend, start.y),
@@ -24,7 +24,7 @@ export function wireCurve(start: WorldPoint, end: WorldPoint): WireCurve {
   };
 }
 
-/** How far the control points lie right of the start and left of the end. */
-export function wireBend(start: WorldPoint, end: WorldPoint): number {
-  return Math.min(Math.abs(end.x - start.x) * 0.5, MAX_WIRE_BEND);
+/** How far the control points lie right of the start and left of the end, dx apart across. */
+export function wireBend(dx: number): number {
+  return Math.min(Math.abs(dx) * 0.5, MAX_WIRE_BEND);
 }

@@ -13,7 +13,8 @@ const vite = await createServer({
 const load = (file) => vite.ssrLoadModule(new URL(file, import.meta.url).pathname);
 try {
   await (await load("./canvas-compare.ts")).runCanvasComparison();
-  if (!process.argv.includes("--litegraph")) await (await load("./canvas-pass-bench.ts")).runCanvasBenchmark();
+  if (!process.argv.includes("--litegraph"))
+    await (await load("./canvas-pass-bench.ts")).runCanvasBenchmark();
 } finally {
   await vite.close();
 }

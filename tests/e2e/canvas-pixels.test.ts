@@ -210,3 +210,30 @@ describe("the canvas looks as before", () => {
     }
   });
 });
+
+describe("kept pictures", () => {
+  it("a pass that moves no wire draws exactly what stroking the wires draws, and a moved node's wires follow", async () => {
+    const page = await openEditorsAt(1, session(), GRAPH);
+    await page.waitForFunction(() => window.canvasTest.image.complete);
+    // Each pass after a move strokes the wires; the pass that repeats one copies the picture.
+    const passes = (x: number) =>
+      page.evaluate((at) => {
+        const node = window.canvasTest.nodes().find((n) => n.id === "const")!;
+        const editor = window.canvasTest.editor();
+        node.x = at + 1;
+        editor.render();
+        node.x = at;
+        editor.render();
+        const stroked = window.canvasTest.snapshot().rgba;
+        editor.render();
+        editor.render();
+        return { stroked, copied: window.canvasTest.snapshot().rgba };
+      }, x);
+    const before = await passes(20);
+    const after = await passes(60);
+    await page.close();
+    expect(before.copied === before.stroked).toBe(true);
+    expect(after.copied === after.stroked).toBe(true);
+    expect(after.copied === before.copied).toBe(false);
+  });
+});

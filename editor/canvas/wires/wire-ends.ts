@@ -34,18 +34,10 @@ export function isSingleWireInput(frame: GraphFrame, nodeId: string, pinId: stri
  * makes them; a project saved before inputs took one wire may hold some.
  */
 export function crowdedInputs(frame: GraphFrame): Map<string, string[]> {
-  const seen = new Set<string>();
   const crowded = new Map<string, string[]>();
-  for (const c of frame.connections()) {
-    const key = `${c.toNodeId}\u0000${c.toPinId}`;
-    if (!seen.has(key)) {
-      seen.add(key);
-      continue;
-    }
-    const pins = crowded.get(c.toNodeId) ?? [];
-    if (pins.includes(c.toPinId) || !isSingleWireInput(frame, c.toNodeId, c.toPinId)) continue;
-    pins.push(c.toPinId);
-    crowded.set(c.toNodeId, pins);
+  for (const [nodeId, pinIds] of frame.connectedPins().repeatedInputs()) {
+    const single = pinIds.filter((pinId) => isSingleWireInput(frame, nodeId, pinId));
+    if (single.length > 0) crowded.set(nodeId, single);
   }
   return crowded;
 }
