@@ -192,8 +192,16 @@ class HttpBridge {
                           : std::get<PreparedCall>(prepared)();
     Json answer = outcome.ok ? Json{{"ok", true}, {"value", std::move(outcome.value)}}
                              : Json{{"ok", false}, {"error", std::move(outcome.error)}};
-    response.set_content(answer.dump(-1, ' ', false, Json::error_handler_t::replace),
-                         "application/json");
+    // Sent as it is: httplib compresses JSON bodies for clients that accept it, and over a
+    // loopback connection that only costs time (brotli took 130-175 ms for one 256 x 256
+    // preview's pixels). A sized provider is never compressed and keeps the text uncopied.
+    auto text = std::make_shared<const std::string>(
+        answer.dump(-1, ' ', false, Json::error_handler_t::replace));
+    response.set_content_provider(
+        text->size(), "application/json",
+        [text](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          return sink.write(text->data() + offset, length);
+        });
   }
 
  private:

@@ -64,6 +64,8 @@ describe("POST /bridge/<command>", () => {
       () => ({ "Content-Type": "application/json; charset=utf-8" }),
       200,
     ],
+    // Answers go out uncompressed: compressing over loopback costs more than it saves.
+    ["a client that accepts compressed answers", () => ({ "Accept-Encoding": "gzip, deflate, br" }), 200],
     ["no token", () => ({ "X-Volmar-Token": "" }), 403],
     ["a wrong token", () => ({ "X-Volmar-Token": "0".repeat(64) }), 403],
     ["a token one character short", (s) => ({ "X-Volmar-Token": s.token.slice(0, -1) }), 403],
