@@ -1,36 +1,45 @@
 // Live preview figures, in Chromium against volmar-serve with the worked example at 256 x 256:
-//   edit to new pixels: from the Enter that stores a new value (the store changes in that same
-//   event) to the panel's putImageData of the answer, median over edits to values never seen
-//   (a new shader each time, so a new pipeline);
-//   cached re-run: the same, alternating between two values already seen (pipelines cached);
-//   memory (VmRSS) of the preview worker every 250 of 1,000 previews of changing shaders sent
-//   over the HTTP bridge (PREVIEW_BENCH_RUNS changes the count).
-// Beside the edit times it prints where they go (edit to request, request to answer read in the
-// page, answer to drawn) and the same request timed from node, outside the browser.
+//   edit to new pixels: from the Enter that stores a new value of the Make Color's blue (the
+//   store changes in that same event) to the panel's putImageData of the answer, median over
+//   edits to values never seen before (a new shader text each time) and over edits alternating
+//   between two values seen before; beside it where the time goes (edit to request, request to
+//   response headers, headers to JSON read, JSON to drawn);
+//   the same request timed from node, outside the browser;
+//   memory (VmRSS) of the preview worker and of volmar-serve every 100 of 1,000 previews of
+//   shaders that change in shape, so that the pipeline cache is full and keeps evicting
+//   (PREVIEW_BENCH_RUNS changes the count).
 
 import { readdirSync, readFileSync, readlinkSync } from "node:fs";
+import { cpus, loadavg } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { launchChromium } from "./chromium";
-import { callBridge, openApp, startServe, type Serve } from "./harness";
+import { callBridge, openApp, startServe } from "./harness";
 import { C, drawWorkedExample, nodeGraphCanvas, openSlate, typeValue, valueBox } from "./workspace-driver";
+
+const loadNote = (): string => `load average ${loadavg()[0].toFixed(1)} on ${cpus().length} cores`;
 
 const median = (values: number[]): number => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-/** Times one edit of the Make Color's blue value: the moments of its preview, in milliseconds. */
+/**
+ * Times one edit of the Make Color's blue value: the moments of its preview, in milliseconds.
+ * Waits for the shader check that follows each edit, so that no edit's preview shares the
+ * machine with the previous edit's check.
+ */
 async function timeEdit(page: Page, value: string): Promise<Edit> {
   const drawnBefore = await page.evaluate(() => (window as unknown as BenchWindow).bench.drawn);
+  const checked = page.waitForResponse((response) => response.url().endsWith("/bridge/check_shaders"));
   await typeValue(page, nodeGraphCanvas(page, "1"), valueBox(C, 2), value);
   await page.waitForFunction((count) => (window as unknown as BenchWindow).bench.drawn > count, drawnBefore);
-  return page.evaluate(() => {
-    const { bench } = window as unknown as BenchWindow;
-    return { ...bench };
-  });
+  const edit = await page.evaluate(() => ({ ...(window as unknown as BenchWindow).bench }));
+  await checked;
+  return edit;
 }
 
 interface Edit {
   editAt: number;
   sentAt: number;
+  headersAt: number;
   answeredAt: number;
   drawnAt: number;
 }
@@ -39,17 +48,26 @@ interface BenchWindow {
   bench: Edit & { drawn: number };
 }
 
-/** Marks each Enter (which stores an edited value) and each picture put into the preview panel. */
+/**
+ * Marks each Enter (which stores an edited value), each preview request's sending, its response
+ * headers and its JSON read, and each picture put into the preview panel.
+ */
 function instrument(): void {
-  const bench = { editAt: 0, sentAt: 0, answeredAt: 0, drawnAt: 0, drawn: 0 };
+  const bench = { editAt: 0, sentAt: 0, headersAt: 0, answeredAt: 0, drawnAt: 0, drawn: 0 };
+  const isPreview = (url: string) => url.endsWith("/bridge/preview_shader");
   const send = window.fetch;
   window.fetch = async (...args: Parameters<typeof fetch>) => {
-    const preview = String(args[0]).endsWith("/bridge/preview_shader");
+    const preview = isPreview(String(args[0]));
     if (preview) bench.sentAt = performance.now();
     const response = await send(...args);
-    const body = await response.text();
-    if (preview) bench.answeredAt = performance.now();
-    return new Response(body, { status: response.status, headers: response.headers });
+    if (preview) bench.headersAt = performance.now();
+    return response;
+  };
+  const json = Response.prototype.json;
+  Response.prototype.json = async function (this: Response) {
+    const value: unknown = await json.call(this);
+    if (isPreview(this.url)) bench.answeredAt = performance.now();
+    return value;
   };
   (window as unknown as BenchWindow).bench = bench;
   document.addEventListener(
@@ -69,12 +87,12 @@ function instrument(): void {
   } as typeof put;
 }
 
-function workerRssKb(serve: Serve): number | null {
-  const worker = join(serve.installDir, "volmar-preview");
+/** Resident memory in kB of the process started from `executable`, or null when none runs. */
+function rssKb(executable: string): number | null {
   for (const pid of readdirSync("/proc")) {
     if (!/^\d+$/.test(pid)) continue;
     try {
-      if (readlinkSync(`/proc/${pid}/exe`) !== worker) continue;
+      if (readlinkSync(`/proc/${pid}/exe`) !== executable) continue;
       const rss = /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, "utf8"));
       return rss ? Number(rss[1]) : null;
     } catch {
@@ -84,13 +102,22 @@ function workerRssKb(serve: Serve): number | null {
   return null;
 }
 
+/**
+ * The worked example's shader changed in shape as well as in value, so that each run needs a
+ * pipeline of its own and the cache keeps evicting: `run % 48` extra terms in its blue.
+ */
+function changedShape(shader: string, run: number): string {
+  const terms = Array.from({ length: run % 48 }, (_, term) => ` + ${term + 1}.0 * _tofloat_0`).join("");
+  return shader.replace(/0\.3\d*/, `(0.${run}${terms})`);
+}
+
 function report(kind: string, edits: Edit[]): void {
   const part = (from: keyof Edit, to: keyof Edit) =>
     median(edits.map((edit) => edit[to] - edit[from])).toFixed(1);
   console.log(
     `edit to new pixels (${kind}): median ${part("editAt", "drawnAt")} ms of ${edits.length}` +
-      ` (edit to request ${part("editAt", "sentAt")}, request to answer read ${part("sentAt", "answeredAt")},` +
-      ` answer to drawn ${part("answeredAt", "drawnAt")})`,
+      ` (edit to request ${part("editAt", "sentAt")}, request to headers ${part("sentAt", "headersAt")},` +
+      ` headers to JSON read ${part("headersAt", "answeredAt")}, JSON to drawn ${part("answeredAt", "drawnAt")})`,
   );
 }
 
@@ -108,44 +135,53 @@ export async function runPreviewBenchmark(): Promise<void> {
     });
     await openSlate(page, "1");
     await drawWorkedExample(page, "1");
+    await page.waitForFunction(() => (window as unknown as BenchWindow).bench.drawn > 0);
     const size = await page.evaluate(() => {
       const image = document.querySelector<HTMLCanvasElement>(".preview-panel-image")!;
       return `${image.width}x${image.height}`;
     });
 
     const fresh: Edit[] = [];
-    for (let edit = 0; edit < 15; edit++) fresh.push(await timeEdit(page, (0.3 + edit / 100).toFixed(2)));
+    // Six random digits: a value neither our cache nor the driver's shader cache on disk has seen.
+    for (let edit = 0; edit < 15; edit++)
+      fresh.push(await timeEdit(page, (0.1 + Math.random() * 0.8).toFixed(6)));
     const cached: Edit[] = [];
     for (let edit = 0; edit < 15; edit++) cached.push(await timeEdit(page, edit % 2 ? "0.3" : "0.31"));
-    console.log(`panel image ${size}`);
-    report("new shader", fresh);
-    report("cached shader", cached);
+    console.log(`panel image ${size}, ${loadNote()}`);
+    report("new value", fresh);
+    report("value seen before", cached);
 
-    for (const slate of [undefined, "1"]) {
-      const repeats: number[] = [];
-      for (let run = 0; run < 15; run++) {
-        const sent = performance.now();
-        await callBridge(serve, "preview_shader", { hlsl: shader, width: 256, height: 256, slate });
-        repeats.push(performance.now() - sent);
-      }
-      const how = slate ? "with a slate key" : "without a slate key";
-      console.log(
-        `bridge round trip from node, cached shader, ${how}: median ${median(repeats).toFixed(1)} ms`,
-      );
+    const repeats: number[] = [];
+    for (let run = 0; run < 15; run++) {
+      const sent = performance.now();
+      await callBridge(serve, "preview_shader", { hlsl: shader, width: 256, height: 256, slate: "1" });
+      repeats.push(performance.now() - sent);
     }
+    console.log(`bridge round trip from node, shader seen before: median ${median(repeats).toFixed(1)} ms`);
 
-    const memory: string[] = [`start ${workerRssKb(serve)} kB`];
+    const worker = join(serve.installDir, "volmar-preview");
+    const host = join(serve.installDir, "volmar-serve");
+    const memory: string[] = [];
     const runs = Number(process.env.PREVIEW_BENCH_RUNS ?? 1000);
     const started = performance.now();
     for (let run = 1; run <= runs; run++) {
-      const hlsl = shader.replace(/0\.31?f?/, `${(run / 1000).toFixed(3)}`);
-      const answer = await callBridge(serve, "preview_shader", { hlsl, width: 256, height: 256 });
+      // Every seventh preview at another size, as when the panel is resized.
+      const [width, height] = run % 7 ? [256, 256] : [200 + (run % 50), 120];
+      const answer = await callBridge(serve, "preview_shader", {
+        hlsl: changedShape(shader, run),
+        width,
+        height,
+      });
       if (!answer.ok) throw new Error(`preview ${run} failed: ${answer.error}`);
-      if (run % 250 === 0) memory.push(`${run}: ${workerRssKb(serve)} kB`);
+      if (run % 100 === 0) memory.push(`${run}: ${rssKb(worker)}/${rssKb(host)}`);
     }
     const each = (performance.now() - started) / runs;
-    console.log(`preview worker VmRSS over 1,000 changing shaders: ${memory.join(", ")}`);
-    console.log(`bridge round trip over those (new shader each, 256x256): ${each.toFixed(1)} ms mean`);
+    console.log(
+      `VmRSS in kB of the worker/volmar-serve over ${runs} previews of changing shapes: ${memory.join(", ")}`,
+    );
+    console.log(
+      `bridge round trip over those (new pipeline each): ${each.toFixed(1)} ms mean, ${loadNote()}`,
+    );
   } finally {
     await browser.close();
     await serve.stop();

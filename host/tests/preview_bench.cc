@@ -1,0 +1,133 @@
+// Where a preview's time goes on the host, for the worked example at 256 x 256: each step of
+// the worker's work timed in this process, then the same through the worker process, then the
+// command with its answer text. Prints medians in milliseconds; never fails on a figure.
+//   volmar_preview_bench <worker> <shader.hlsl> [runs]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/command_table.h"
+#include "core/preview_command.h"
+#include "preview/hlsl_compiler.h"
+#include "preview/spirv_scan.h"
+#include "preview/vulkan_runner.h"
+#include "preview/worker_preview.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using namespace volmar;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kSide = 256;
+
+double since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The shader with its blue constant made unique to this run of the benchmark, so that neither
+// our cache nor the driver's shader cache on disk has seen it.
+std::string variant(const std::string& hlsl, int run) {
+  static const auto seed = Clock::now().time_since_epoch().count() / 1000 % 500000;
+  // Six digits, all of which a 32-bit float keeps.
+  char value[16];
+  std::snprintf(value, sizeof value, "0.%06d", static_cast<int>(100000 + (seed + run) % 900000));
+  std::string changed = hlsl;
+  if (const auto at = changed.find("0.5"); at != std::string::npos) changed.replace(at, 3, value);
+  return changed;
+}
+
+template <typename T>
+T must(std::variant<T, std::string> result) {
+  if (auto* message = std::get_if<std::string>(&result)) {
+    std::fprintf(stderr, "preview failed: %s\n", message->c_str());
+    std::exit(1);
+  }
+  return std::get<T>(std::move(result));
+}
+
+// The worker's steps in this process: compile, make the pipeline, dispatch and read back.
+void time_steps(const std::string& hlsl, int runs) {
+  preview::HlslCompiler compiler;
+  preview::VulkanRunner runner;
+  if (auto unavailable = runner.ensure_device()) {
+    std::fprintf(stderr, "%s\n", unavailable->c_str());
+    std::exit(1);
+  }
+  std::vector<double> compile, pipeline, first_run, rerun;
+  for (int run = 0; run < runs; ++run) {
+    const std::string text = variant(hlsl, run);
+    auto start = Clock::now();
+    const auto spirv = must(compiler.compile(text));
+    const auto layout = must(preview::scan_spirv(spirv));
+    compile.push_back(since(start));
+    start = Clock::now();
+    preview::Pipeline* made = must(runner.add(text, spirv, layout));
+    pipeline.push_back(since(start));
+    start = Clock::now();
+    must(runner.run(*made, kSide, kSide));
+    first_run.push_back(since(start));
+    start = Clock::now();
+    must(runner.run(*made, kSide, kSide));
+    rerun.push_back(since(start));
+  }
+  std::printf(
+      "in process: compile %.2f, pipeline %.2f, first dispatch and read-back %.2f, "
+      "again %.2f\n",
+      median(compile), median(pipeline), median(first_run), median(rerun));
+}
+
+std::vector<double> timed(int runs, const std::function<void(int)>& body) {
+  std::vector<double> millis;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = Clock::now();
+    body(run);
+    millis.push_back(since(start));
+  }
+  return millis;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: volmar_preview_bench <worker> <shader.hlsl> [runs]\n");
+    return 2;
+  }
+  const std::string hlsl = testing::read_text(argv[2]);
+  const int runs = argc > 3 ? std::atoi(argv[3]) : 20;
+  double load[1] = {0};
+  getloadavg(load, 1);
+  std::printf("preview on the host, worked example %ux%u, medians of %d runs in ms (load %.1f)\n",
+              kSide, kSide, runs, load[0]);
+  time_steps(hlsl, runs);
+
+  WorkerPreview preview(argv[1]);
+  must(preview.render("", hlsl, kSide, kSide));  // starts the worker
+  const auto fresh = timed(
+      runs, [&](int run) { must(preview.render("", variant(hlsl, runs + run), kSide, kSide)); });
+  const auto cached = timed(runs, [&](int) { must(preview.render("", hlsl, kSide, kSide)); });
+  std::printf("through the worker: new shader %.2f, cached %.2f\n", median(fresh), median(cached));
+
+  CommandTable table;
+  register_preview_command(table, preview);
+  const Json args = {{"hlsl", hlsl}, {"width", kSide}, {"height", kSide}};
+  std::string text;
+  const auto command = timed(runs, [&](int) {
+    const Outcome outcome = table.call("preview_shader", args);
+    if (!outcome.ok) std::exit(1);
+    text = outcome.value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  });
+  std::printf("command preview_shader with its answer text (%zu bytes), cached: %.2f\n",
+              text.size(), median(command));
+  return 0;
+}
