@@ -4,7 +4,9 @@
 # executable (the page opens in the quadrant view; see the screenshot), the page's local
 # storage survives a restart, closing the window over unsaved work asks first (no keeps it
 # open, yes closes it), and closing ends the process with status 0.
-# Leaves a screenshot in test-artifacts/. Needs xvfb-run, python3-xlib and imagemagick.
+# Leaves screenshots of the quadrant view and of an open slate (at the window's first size and
+# at its minimum) in test-artifacts/.
+# Needs xvfb-run, python3-xlib and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -89,6 +91,11 @@ run_once() { # launch-number
     # (its text selected on the way in, so the slate is renamed "x").
     window click 560 120
     wait_for_title "UL — Volmar"
+    sleep 0.5
+    import -window root test-artifacts/desktop-slate.png
+    window resize 1024 700
+    sleep 1
+    import -window root -crop 1024x700+0+0 test-artifacts/desktop-slate-1024x700.png
     window keys Tab x Tab
     wait_for_title "● x — Volmar"
     close_answering Escape

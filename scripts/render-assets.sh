@@ -59,18 +59,26 @@ render Lateral.png 279 646 <<'SVG'
 </svg>
 SVG
 
-# Enlarged slate: a large dark slate inside a heavy frame.
-render HugeSlateDarker.png 770 517 <<'SVG'
+# Enlarged slate: a large dark screen inside a heavy frame. The page stretches it over the slate
+# and lays the project bar and the graph area out on the screen, so the screen's edges (231 and
+# 233 units in, 4 % and 6 % of the picture) and its corner radius (80) are also in shell.css.
+# The rim stays clearly lighter than the screen all round: the layout test finds the screen in
+# this picture by that contrast. Drawn at a third of the artwork's size so it stays sharp on
+# large windows.
+render HugeSlateDarker.png 1925 1293 <<'SVG'
 <svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 5775 3880">
   <defs>
     <linearGradient id="frame" x1="0" y1="0" x2="0" y2="1">
-      <stop offset="0" stop-color="#2a2f3b"/>
-      <stop offset="1" stop-color="#111319"/>
+      <stop offset="0" stop-color="#2c313d"/>
+      <stop offset="1" stop-color="#181b23"/>
     </linearGradient>
   </defs>
   <rect x="30" y="30" width="5715" height="3820" rx="220" fill="url(#frame)"
         stroke="#8d939e" stroke-opacity="0.6" stroke-width="30"/>
-  <rect x="260" y="260" width="5255" height="3360" rx="130" fill="#080a0f"
-        stroke="#000000" stroke-opacity="0.6" stroke-width="40"/>
+  <rect x="221" y="223" width="5333" height="3434" rx="90" fill="none"
+        stroke="#ffffff" stroke-opacity="0.07" stroke-width="20"/>
+  <rect x="231" y="233" width="5313" height="3414" rx="80" fill="#080a0f"/>
+  <rect x="246" y="248" width="5283" height="3384" rx="65" fill="none"
+        stroke="#000000" stroke-opacity="0.6" stroke-width="30"/>
 </svg>
 SVG

@@ -2,7 +2,7 @@
 """Looks at the top-level window of one X client, found by its WM_CLASS instance name.
 
 usage: x11_window.py CLASS title|min-size|close
-       x11_window.py CLASS click X Y | keys KEY...
+       x11_window.py CLASS click X Y | keys KEY... | resize WIDTH HEIGHT
   title     prints the window's title (_NET_WM_NAME), or nothing while there is no window
   min-size  prints the minimum size the window asks for, as WIDTHxHEIGHT
   close     asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW)
@@ -10,6 +10,7 @@ usage: x11_window.py CLASS title|min-size|close
   cancel    presses Escape in that dialog, as a user cancelling it does
   click     clicks the first button at X, Y inside the window, as a user's hand would (XTest)
   keys      types keys by their X names (Tab, Escape, Return, a, b...), one after the other
+  resize    sets the window's size, as a user dragging its corner does
 """
 import sys
 import time
@@ -89,6 +90,9 @@ def main(wanted_class, command, *args):
         click(dpy, window, int(args[0]), int(args[1]))
     elif command == "keys" and args:
         keys(dpy, args)
+    elif command == "resize" and len(args) == 2:
+        window.configure(width=int(args[0]), height=int(args[1]))
+        dpy.sync()
     else:
         print(__doc__, file=sys.stderr)
         return 2
