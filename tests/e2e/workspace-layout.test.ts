@@ -115,6 +115,8 @@ describe.each([
     expect(inside(bar, screen)).toBe(true);
     expect(inside(await box(page, "#project-1-view .project-btn-publish"), bar)).toBe(true);
     expect(graph.top).toBeGreaterThanOrEqual(bar.bottom);
+    // On whole pixels: a canvas between pixels is blurred and maps clicks to fractions.
+    expect([graph.left, graph.top].every(Number.isInteger)).toBe(true);
     for (const edge of ["left", "right", "bottom"] as const) {
       expect(Math.abs(graph[edge] - screen[edge]), edge).toBeLessThanOrEqual(2);
     }

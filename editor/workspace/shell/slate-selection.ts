@@ -66,7 +66,9 @@ export class SlateSelection {
   place(): void {
     const panel = byId("lateral-panel");
     if (!panel) return;
-    const left = `${panel.getBoundingClientRect().right + GAP_RIGHT_OF_PANEL}px`;
+    // A whole pixel, as every other edge of the slate view: its graph canvases then sit on the
+    // pixel grid, crisp, with pointer positions in whole canvas pixels.
+    const left = `${Math.round(panel.getBoundingClientRect().right) + GAP_RIGHT_OF_PANEL}px`;
     for (const element of [byId("slate-huge"), ...slateViews()]) if (element) element.style.left = left;
   }
 }
