@@ -43,8 +43,9 @@ render QuibBack.png 948 480 <<'SVG'
 </svg>
 SVG
 
-# Lateral panel: a tall dark frame with a lighter rim and an inner bevel.
-render Lateral.png 279 646 <<'SVG'
+# Lateral panel: a tall dark frame with a lighter rim and an inner bevel. The bevel stays within
+# about 20 px of the edge up to 2560 x 1440, clear of the slate indicators 35 px in.
+render Lateral.png 558 1292 <<'SVG'
 <svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1673 3874">
   <defs>
     <linearGradient id="panel" x1="0" y1="0" x2="1" y2="1">
@@ -54,7 +55,7 @@ render Lateral.png 279 646 <<'SVG'
   </defs>
   <rect x="24" y="24" width="1625" height="3826" rx="120" fill="url(#panel)"
         stroke="#9aa0ab" stroke-opacity="0.7" stroke-width="24"/>
-  <rect x="110" y="110" width="1453" height="3654" rx="70" fill="#000000" fill-opacity="0.25"
+  <rect x="60" y="60" width="1553" height="3754" rx="96" fill="#000000" fill-opacity="0.25"
         stroke="#ffffff" stroke-opacity="0.06" stroke-width="12"/>
 </svg>
 SVG
