@@ -4,8 +4,8 @@
 # executable (the page opens in the quadrant view; see the screenshot), the page's local
 # storage survives a restart, closing the window over unsaved work asks first (no keeps it
 # open, yes closes it), and closing ends the process with status 0.
-# Leaves screenshots of the quadrant view and of an open slate (at the window's first size and
-# at its minimum) in test-artifacts/.
+# Leaves screenshots of the quadrant view and of an open slate, at the window's first size and
+# at its minimum, in test-artifacts/.
 # Needs xvfb-run, python3-xlib and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -87,15 +87,18 @@ run_once() { # launch-number
   if [ "$1" = 1 ]; then
     mkdir -p test-artifacts
     import -window root test-artifacts/desktop-smoke.png
+    window resize 1024 700
+    sleep 1
+    import -window root -crop 1024x700+0+0 test-artifacts/desktop-smoke-1024x700.png
     # Unsaved work: the first card opens its slate, whose name field is first in the tab order
     # (its text selected on the way in, so the slate is renamed "x").
     window click 560 120
     wait_for_title "UL — Volmar"
     sleep 0.5
-    import -window root test-artifacts/desktop-slate.png
-    window resize 1024 700
-    sleep 1
     import -window root -crop 1024x700+0+0 test-artifacts/desktop-slate-1024x700.png
+    window resize 1440 900
+    sleep 1
+    import -window root test-artifacts/desktop-slate.png
     window keys Tab x Tab
     wait_for_title "● x — Volmar"
     close_answering Escape
