@@ -48,7 +48,8 @@ export class WireLayer {
   paint(scene: WireScene, pen: Pen): void {
     const { ctx } = scene;
     const repeated = this.sameAsPrevious(scene);
-    if (!repeated) {
+    // A hidden slate's canvas is 0×0, and copying a 0×0 picture throws.
+    if (!repeated || ctx.canvas.width === 0 || ctx.canvas.height === 0) {
       this.remember(scene);
       this.pictured = false;
       drawWires(scene, pen);

@@ -70,3 +70,23 @@ describe("framing", () => {
     await page.close();
   });
 });
+
+describe("a hidden editor", () => {
+  it("draws without error while its container has no size", async () => {
+    const page = await openEditors(session(), { nodes: NODES });
+    const thrown = await page.evaluate(() => {
+      const editor = window.canvasTest.editor();
+      document.getElementById("editor-a")!.style.display = "none";
+      try {
+        editor.activate();
+        editor.render();
+        editor.render();
+        return null;
+      } catch (error) {
+        return String(error);
+      }
+    });
+    expect(thrown).toBeNull();
+    await page.close();
+  });
+});
