@@ -17,6 +17,9 @@ bash scripts/build.sh
 echo "== host tests"
 ctest --preset release
 
+echo "== fuzz targets (a few seconds each)"
+bash scripts/fuzz.sh 5
+
 echo "== front-end unit tests"
 npx vitest run
 

@@ -111,6 +111,10 @@ Outcome ProjectStorage::load(const std::string& project_name) const {
       return Outcome::failure("Failed to read project file: " + *error);
     }
   }
+  return read_project_record(text);
+}
+
+Outcome read_project_record(std::string_view text) {
   try {
     return Outcome::success(Json(project_data_from_json(Json::parse(text), {})));
   } catch (const nlohmann::json::exception& error) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/command_table.h"
 #include "core/keyed_mutex.h"
@@ -30,6 +31,9 @@ class ProjectStorage {
   const Platform& platform_;
   mutable KeyedMutex projects_;  // keyed by stored directory name
 };
+
+// A project file's text as ProjectData, or the "Failed to parse project file: " message.
+Outcome read_project_record(std::string_view text);
 
 // Start-up: removes the temporary files that saves killed midway left in the project folders.
 void remove_abandoned_saves(const Platform& platform);
