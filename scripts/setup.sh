@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev libmicrohttpd-dev
   nlohmann-json3-dev libcpp-httplib-dev zlib1g-dev libgtest-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb xauth chromium python3-xlib imagemagick

@@ -18,6 +18,7 @@ export interface Serve {
   readonly port: number;
   readonly token: string;
   readonly installDir: string; // holds the executable, and so "Graphes"
+  readonly pid: number;
   stop(): Promise<void>;
   /** Kills the server at once (SIGKILL), as a crash or a power cut would end it. */
   kill(): Promise<void>;
@@ -26,13 +27,19 @@ export interface Serve {
 /**
  * Starts volmar-serve from a temporary copy of the executable; `args` go on its command line.
  * With `installDir` (which holds a copy from an earlier start) it starts there again and
- * leaves the folder in place when stopped.
+ * leaves the folder in place when stopped. `program` names another server of the build that
+ * prints its address the same way (a benchmark's comparison).
  */
-export async function startServe(args: string[] = [], reuse?: { installDir: string }): Promise<Serve> {
-  const installDir = reuse?.installDir ?? mkdtempSync(join(tmpdir(), "volmar-serve-"));
-  const executable = join(installDir, "volmar-serve");
+export async function startServe(
+  args: string[] = [],
+  options: { installDir?: string; program?: string } = {},
+): Promise<Serve> {
+  const reuse = options.installDir !== undefined;
+  const installDir = options.installDir ?? mkdtempSync(join(tmpdir(), "volmar-serve-"));
+  const program = options.program ?? "volmar-serve";
+  const executable = join(installDir, program);
   if (!reuse) {
-    copyFileSync(join(binDir, "volmar-serve"), executable);
+    copyFileSync(join(binDir, program), executable);
     // The live preview's worker is found beside the executable (absent from builds without Vulkan).
     if (existsSync(join(binDir, "volmar-preview"))) {
       copyFileSync(join(binDir, "volmar-preview"), join(installDir, "volmar-preview"));
@@ -45,7 +52,7 @@ export async function startServe(args: string[] = [], reuse?: { installDir: stri
   const match = /^http:\/\/127\.0\.0\.1:(\d+)\/#token=([0-9a-f]+)$/.exec(url);
   if (!match) {
     child.kill();
-    throw new Error(`volmar-serve printed an unexpected first line: ${url}`);
+    throw new Error(`${program} printed an unexpected first line: ${url}`);
   }
   const end = async (signal: NodeJS.Signals) => {
     if (child.exitCode !== null || child.signalCode !== null) return;
@@ -59,6 +66,7 @@ export async function startServe(args: string[] = [], reuse?: { installDir: stri
     port: Number(match[1]),
     token: match[2],
     installDir,
+    pid: child.pid!,
     stop: async () => {
       await end("SIGTERM");
       if (!reuse) rmSync(installDir, { recursive: true, force: true });
