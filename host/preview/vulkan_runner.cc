@@ -396,16 +396,17 @@ std::optional<std::string> VulkanRunner::ensure_device() {
   }
 }
 
-Pipeline* VulkanRunner::cached(const std::string& hlsl) {
+Pipeline* VulkanRunner::cached(const std::string& key) {
   const auto found = std::find_if(pipelines_.begin(), pipelines_.end(),
-                                  [&](const auto& entry) { return entry.first == hlsl; });
+                                  [&](const auto& entry) { return entry.first == key; });
   if (found == pipelines_.end()) return nullptr;
   pipelines_.splice(pipelines_.begin(), pipelines_, found);
   return pipelines_.front().second.get();
 }
 
-std::variant<Pipeline*, std::string> VulkanRunner::add(const std::string& hlsl, const Spirv& spirv,
-                                                       const ShaderLayout& layout) {
+std::variant<Pipeline*, std::string> VulkanRunner::add(const std::string& key, const Spirv& spirv,
+                                                       const ShaderLayout& layout,
+                                                       std::size_t push_words) {
   if (std::none_of(layout.resources.begin(), layout.resources.end(), is_output)) {
     return std::string("Shader cannot be previewed: it has no RWTexture2D output at register u0");
   }
@@ -457,9 +458,13 @@ std::variant<Pipeline*, std::string> VulkanRunner::add(const std::string& hlsl, 
     check(vkAllocateDescriptorSets(device, &allocate, made->sets.data()),
           "vkAllocateDescriptorSets");
 
+    const VkPushConstantRange push{VK_SHADER_STAGE_COMPUTE_BIT, 0,
+                                   static_cast<std::uint32_t>(push_words * 4)};
     VkPipelineLayoutCreateInfo pipeline_layout{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
     pipeline_layout.setLayoutCount = set_count;
     pipeline_layout.pSetLayouts = made->set_layouts.data();
+    pipeline_layout.pushConstantRangeCount = push_words > 0 ? 1 : 0;
+    pipeline_layout.pPushConstantRanges = &push;
     check(vkCreatePipelineLayout(device, &pipeline_layout, nullptr, &made->pipeline_layout),
           "vkCreatePipelineLayout");
     VkComputePipelineCreateInfo info{VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO};
@@ -475,12 +480,13 @@ std::variant<Pipeline*, std::string> VulkanRunner::add(const std::string& hlsl, 
     if (error.result == VK_ERROR_DEVICE_LOST) drop_device();
     return "Preview failed: " + describe(error);
   }
-  pipelines_.emplace_front(hlsl, std::move(made));
+  pipelines_.emplace_front(key, std::move(made));
   if (pipelines_.size() > kCachedPipelines) pipelines_.pop_back();
   return pipelines_.front().second.get();
 }
 
-Reply VulkanRunner::run(Pipeline& pipeline, std::uint32_t width, std::uint32_t height) {
+Reply VulkanRunner::run(Pipeline& pipeline, const std::vector<std::uint32_t>& push,
+                        std::uint32_t width, std::uint32_t height) {
   if (auto unavailable = ensure_device()) return *unavailable;
   Device& gpu = *device_;
   try {
@@ -537,6 +543,10 @@ Reply VulkanRunner::run(Pipeline& pipeline, std::uint32_t width, std::uint32_t h
     vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline.pipeline_layout, 0,
                             static_cast<std::uint32_t>(pipeline.sets.size()), pipeline.sets.data(),
                             0, nullptr);
+    if (!push.empty()) {
+      vkCmdPushConstants(commands, pipeline.pipeline_layout, VK_SHADER_STAGE_COMPUTE_BIT, 0,
+                         static_cast<std::uint32_t>(push.size() * 4), push.data());
+    }
     const ShaderLayout& layout = pipeline.layout;
     vkCmdDispatch(commands, (width + layout.group_x - 1) / layout.group_x,
                   (height + layout.group_y - 1) / layout.group_y, 1);

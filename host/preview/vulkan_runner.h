@@ -1,5 +1,5 @@
 // One Vulkan device and queue that run compiled preview shaders: created on first use, kept for
-// the process's life, made anew after a lost device. Pipelines are cached by shader text.
+// the process's life, made anew after a lost device. Pipelines are cached by the caller's key.
 #pragma once
 
 #include <vulkan/vulkan.h>
@@ -31,14 +31,20 @@ class VulkanRunner {
   // there is no usable one.
   std::optional<std::string> ensure_device();
 
-  // The pipeline made earlier for this shader text, if it is still cached.
-  Pipeline* cached(const std::string& hlsl);
-  std::variant<Pipeline*, std::string> add(const std::string& hlsl, const Spirv& spirv,
-                                           const ShaderLayout& layout);
+  // Push-constant words a pipeline may read: what every device offers (128 bytes).
+  static constexpr std::size_t kPushWords = 32;
+
+  // The pipeline made earlier under this key, if it is still cached.
+  Pipeline* cached(const std::string& key);
+  // A pipeline for `spirv`, which reads `push_words` words of push constants.
+  std::variant<Pipeline*, std::string> add(const std::string& key, const Spirv& spirv,
+                                           const ShaderLayout& layout, std::size_t push_words);
 
   // Dispatches one thread per pixel (whole groups; the shader's bounds check ends the rest)
-  // and reads the image back. A lost device is dropped and its message answered.
-  Reply run(Pipeline& pipeline, std::uint32_t width, std::uint32_t height);
+  // with `push` as its push constants and reads the image back. A lost device is dropped and
+  // its message answered.
+  Reply run(Pipeline& pipeline, const std::vector<std::uint32_t>& push, std::uint32_t width,
+            std::uint32_t height);
 
  private:
   void drop_device();

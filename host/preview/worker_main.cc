@@ -7,6 +7,7 @@
 
 #include "preview/hlsl_compiler.h"
 #include "preview/protocol.h"
+#include "preview/spirv_literals.h"
 #include "preview/spirv_scan.h"
 #include "preview/vulkan_runner.h"
 
@@ -15,18 +16,23 @@ namespace {
 using namespace volmar::preview;
 
 Reply answer(const Request& request, const HlslCompiler& compiler, VulkanRunner& runner) {
-  if (Pipeline* pipeline = runner.cached(request.hlsl)) {
-    return runner.run(*pipeline, request.width, request.height);
-  }
   auto spirv = compiler.compile(request.hlsl);
   if (auto* diagnostics = std::get_if<std::string>(&spirv)) return *diagnostics;
-  auto layout = scan_spirv(std::get<Spirv>(spirv));
-  if (auto* problem = std::get_if<std::string>(&layout)) {
-    return "Shader cannot be previewed: " + *problem;
+  // Shaders that differ only in their literals share one pipeline.
+  const LiftedShader lifted = lift_literals(std::get<Spirv>(spirv), VulkanRunner::kPushWords);
+  const std::string key(reinterpret_cast<const char*>(lifted.shape.data()),
+                        lifted.shape.size() * sizeof(std::uint32_t));
+  Pipeline* pipeline = runner.cached(key);
+  if (!pipeline) {
+    auto layout = scan_spirv(lifted.shape);
+    if (auto* problem = std::get_if<std::string>(&layout)) {
+      return "Shader cannot be previewed: " + *problem;
+    }
+    auto made = runner.add(key, lifted.shape, std::get<ShaderLayout>(layout), lifted.values.size());
+    if (auto* message = std::get_if<std::string>(&made)) return *message;
+    pipeline = std::get<Pipeline*>(made);
   }
-  auto pipeline = runner.add(request.hlsl, std::get<Spirv>(spirv), std::get<ShaderLayout>(layout));
-  if (auto* message = std::get_if<std::string>(&pipeline)) return *message;
-  return runner.run(*std::get<Pipeline*>(pipeline), request.width, request.height);
+  return runner.run(*pipeline, lifted.values, request.width, request.height);
 }
 
 }  // namespace

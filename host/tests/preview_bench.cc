@@ -13,6 +13,7 @@
 #include "core/command_table.h"
 #include "core/preview_command.h"
 #include "preview/hlsl_compiler.h"
+#include "preview/spirv_literals.h"
 #include "preview/spirv_scan.h"
 #include "preview/vulkan_runner.h"
 #include "preview/worker_preview.h"
@@ -34,16 +35,30 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The shader with its blue constant made unique to this run of the benchmark, so that neither
-// our cache nor the driver's shader cache on disk has seen it.
-std::string variant(const std::string& hlsl, int run) {
+// A value unique to this run of the benchmark, so that neither our cache nor the driver's
+// shader cache on disk has seen it: six digits, all of which a 32-bit float keeps.
+std::string unique_value(int run) {
   static const auto seed = Clock::now().time_since_epoch().count() / 1000 % 500000;
-  // Six digits, all of which a 32-bit float keeps.
   char value[16];
   std::snprintf(value, sizeof value, "0.%06d", static_cast<int>(100000 + (seed + run) % 900000));
+  return value;
+}
+
+// The shader with its blue constant replaced.
+std::string with_blue(const std::string& hlsl, const std::string& blue) {
   std::string changed = hlsl;
-  if (const auto at = changed.find("0.5"); at != std::string::npos) changed.replace(at, 3, value);
+  if (const auto at = changed.find("0.5"); at != std::string::npos) changed.replace(at, 3, blue);
   return changed;
+}
+
+// A new value: the same shape, which shares its pipeline.
+std::string new_value(const std::string& hlsl, int run) {
+  return with_blue(hlsl, unique_value(run));
+}
+
+// A new shape: the value inside a constant vector, which stays in the shader's code.
+std::string new_shape(const std::string& hlsl, int run) {
+  return with_blue(hlsl, "float4(" + unique_value(run) + ", 1.0, 2.0, 3.0)[_thread_x % 4]");
 }
 
 template <typename T>
@@ -55,7 +70,8 @@ T must(std::variant<T, std::string> result) {
   return std::get<T>(std::move(result));
 }
 
-// The worker's steps in this process: compile, make the pipeline, dispatch and read back.
+// The worker's steps in this process for new shapes: compile, lift the literals, make the
+// pipeline, dispatch (the driver compiles on first use) and read back, and again.
 void time_steps(const std::string& hlsl, int runs) {
   preview::HlslCompiler compiler;
   preview::VulkanRunner runner;
@@ -63,27 +79,30 @@ void time_steps(const std::string& hlsl, int runs) {
     std::fprintf(stderr, "%s\n", unavailable->c_str());
     std::exit(1);
   }
-  std::vector<double> compile, pipeline, first_run, rerun;
+  std::vector<double> compile, lift, pipeline, first_run, rerun;
   for (int run = 0; run < runs; ++run) {
-    const std::string text = variant(hlsl, run);
+    const std::string text = new_shape(hlsl, run);
     auto start = Clock::now();
     const auto spirv = must(compiler.compile(text));
-    const auto layout = must(preview::scan_spirv(spirv));
     compile.push_back(since(start));
     start = Clock::now();
-    preview::Pipeline* made = must(runner.add(text, spirv, layout));
+    const auto lifted = preview::lift_literals(spirv, preview::VulkanRunner::kPushWords);
+    lift.push_back(since(start));
+    start = Clock::now();
+    const auto layout = must(preview::scan_spirv(lifted.shape));
+    preview::Pipeline* made = must(runner.add(text, lifted.shape, layout, lifted.values.size()));
     pipeline.push_back(since(start));
     start = Clock::now();
-    must(runner.run(*made, kSide, kSide));
+    must(runner.run(*made, lifted.values, kSide, kSide));
     first_run.push_back(since(start));
     start = Clock::now();
-    must(runner.run(*made, kSide, kSide));
+    must(runner.run(*made, lifted.values, kSide, kSide));
     rerun.push_back(since(start));
   }
   std::printf(
-      "in process: compile %.2f, pipeline %.2f, first dispatch and read-back %.2f, "
-      "again %.2f\n",
-      median(compile), median(pipeline), median(first_run), median(rerun));
+      "in process, new shapes: compile %.2f, lift literals %.3f, pipeline %.2f, first dispatch "
+      "and read-back %.2f, again %.2f\n",
+      median(compile), median(lift), median(pipeline), median(first_run), median(rerun));
 }
 
 std::vector<double> timed(int runs, const std::function<void(int)>& body) {
@@ -113,10 +132,13 @@ int main(int argc, char** argv) {
 
   WorkerPreview preview(argv[1]);
   must(preview.render("", hlsl, kSide, kSide));  // starts the worker
-  const auto fresh = timed(
-      runs, [&](int run) { must(preview.render("", variant(hlsl, runs + run), kSide, kSide)); });
+  const auto shapes = timed(
+      runs, [&](int run) { must(preview.render("", new_shape(hlsl, runs + run), kSide, kSide)); });
+  const auto values = timed(
+      runs, [&](int run) { must(preview.render("", new_value(hlsl, runs + run), kSide, kSide)); });
   const auto cached = timed(runs, [&](int) { must(preview.render("", hlsl, kSide, kSide)); });
-  std::printf("through the worker: new shader %.2f, cached %.2f\n", median(fresh), median(cached));
+  std::printf("through the worker: new shape %.2f, new value %.2f, text seen before %.2f\n",
+              median(shapes), median(values), median(cached));
 
   CommandTable table;
   register_preview_command(table, preview);

@@ -78,6 +78,18 @@ TEST_F(PreviewTest, CachedShaderFollowsANewSize) {
   EXPECT_EQ(pixel(bigger, 299, 1), (Rgba{255, 255, 128, 255}));
 }
 
+// Texts that differ only in a value share one pipeline; each still draws its own value.
+TEST_F(PreviewTest, EachValueOfTheSameGraphDrawsItsOwnPixels) {
+  const std::string hlsl = shader("worked_example");
+  for (const auto& [blue, expected] : {std::pair{"0.25", 64}, {"0.75", 191}, {"0.5", 128}}) {
+    std::string changed = hlsl;
+    changed.replace(changed.find("0.5"), 3, blue);
+    EXPECT_EQ(pixel(pixels(preview.render("1", changed, 2, 2)), 1, 0),
+              (Rgba{255, 0, expected, 255}))
+        << blue;
+  }
+}
+
 TEST_F(PreviewTest, ShadersThatCannotRunAnswerWhy) {
   std::string no_entry = shader("worked_example");
   no_entry.replace(no_entry.find("CSMain"), 6, "Main");
