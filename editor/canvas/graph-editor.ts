@@ -19,6 +19,7 @@ import {
 import type { Hover } from "./draw-node";
 import { createEditorDropZone, takesDrops } from "./drag/editor-drop-zone";
 import { dragManager, type DropZone } from "./drag/drag-manager";
+import { FrameMemo } from "./frame-memo";
 import { GraphFrame } from "./graph-frame";
 import { deleteSelection } from "./interaction/delete-selection";
 import { handleDoubleClick } from "./interaction/double-click";
@@ -58,6 +59,7 @@ export class GraphEditor {
   private readonly measure: MeasureLabel = createLabelMeasure();
   private readonly bitmaps = new NodeBitmaps();
   private readonly wireLayer = new WireLayer();
+  private readonly memo = new FrameMemo();
   private readonly searchMenu: SearchMenu;
   private readonly renameField: RenameField;
   private readonly pinEditor: PinInputEditor;
@@ -216,15 +218,18 @@ export class GraphEditor {
   /** The owner's graph as shown now: a wire being carried is not in its old place. */
   private frame(): GraphFrame {
     const carried = this.gesture?.carriedConnectionId;
-    if (carried === undefined) return new GraphFrame(this.options);
+    if (carried === undefined) return new GraphFrame(this.options, this.memo);
     const options = this.options;
-    return new GraphFrame({
-      nodeConfig: options.nodeConfig,
-      nodeTypes: options.nodeTypes,
-      getNodes: () => options.getNodes(),
-      getConnections: () => options.getConnections().filter((c) => c.id !== carried),
-      getDynamicPins: options.getDynamicPins && ((id) => options.getDynamicPins!(id)),
-    });
+    return new GraphFrame(
+      {
+        nodeConfig: options.nodeConfig,
+        nodeTypes: options.nodeTypes,
+        getNodes: () => options.getNodes(),
+        getConnections: () => options.getConnections().filter((c) => c.id !== carried),
+        getDynamicPins: options.getDynamicPins && ((id) => options.getDynamicPins!(id)),
+      },
+      this.memo,
+    );
   }
 
   /** Fits the backing store to the container at the display's pixel ratio. */
@@ -255,7 +260,7 @@ export class GraphEditor {
 
   /** Fits the given nodes (every node when null) into the canvas; nothing to frame changes nothing. */
   frameNodes(ids: ReadonlySet<string> | null): void {
-    const frame = new GraphFrame(this.options);
+    const frame = new GraphFrame(this.options, this.memo);
     const boxes = frame.nodes
       .filter((record) => ids === null || ids.has(record.id))
       .map((record) => frame.boxOf(record))
@@ -401,7 +406,7 @@ export class GraphEditor {
       },
       announceSelection: () => this.options.onSelectionChange?.(new Set(this.selection)),
       setPan: (panX, panY) => Object.assign(this.view, { panX, panY }),
-      snapshot: () => new GraphFrame(this.options),
+      snapshot: () => new GraphFrame(this.options, this.memo),
       canvasPosition: (event) => this.canvasPosition(event),
       worldPosition: (event) => this.screenToWorld(this.canvasPosition(event)),
       render: () => this.render(),
@@ -429,7 +434,7 @@ export class GraphEditor {
       event.clientX <= rect.right &&
       event.clientY >= rect.top &&
       event.clientY <= rect.bottom;
-    const frame = inside ? new GraphFrame(this.options) : null;
+    const frame = inside ? new GraphFrame(this.options, this.memo) : null;
     const point = this.screenToWorld(this.canvasPosition(event));
     this.pointerAt = inside ? point : null;
     const hover = frame && findHover(frame, point, Boolean(this.options.onAddPin));

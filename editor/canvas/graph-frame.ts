@@ -1,6 +1,6 @@
 // A snapshot of the owner's graph for one render pass or one gesture step. It asks the owner
-// once, indexes what it got, and lays nodes out on demand; it is dropped after use, so nothing
-// is kept between passes.
+// once, indexes what it got, and lays nodes out on demand; it is dropped after use. Only the
+// editor's memo outlives it, and that checks what it keeps against the owner's answers.
 
 import type { NodeTypeDefinition, PinDefinition } from "../catalog/types";
 import type { NodeConfig } from "./config";
@@ -14,7 +14,8 @@ import {
   type NodeLayout,
 } from "./layout";
 import type { ConnectionRecord, DynamicPins, NodeRecord, RenderableNode, RenderablePin } from "./records";
-import { addPinFlags, ConnectedPins, effectivePins, toRenderableNode } from "./renderable";
+import { FrameMemo } from "./frame-memo";
+import { addPinFlags, type ConnectedPins, effectivePins, toRenderableNode } from "./renderable";
 import { rectContains, type WorldPoint, type WorldRect } from "./coords";
 
 /** The part of the editor's options a snapshot reads. */
@@ -51,10 +52,13 @@ export class GraphFrame {
   private readonly types = new Map<string, NodeTypeDefinition>();
   private connectionList: readonly ConnectionRecord[] | null = null;
   private connected: ConnectedPins | null = null;
-  private byId: Map<string, NodeRecord> | null = null;
+  private positions: ReadonlyMap<string, number> | null = null;
   private readonly facts = new Map<NodeRecord, NodeFacts>();
 
-  constructor(private readonly source: GraphSource) {
+  constructor(
+    private readonly source: GraphSource,
+    private readonly memo = new FrameMemo(),
+  ) {
     this.config = source.nodeConfig;
     this.nodes = source.getNodes();
     for (const type of source.nodeTypes) if (!this.types.has(type.id)) this.types.set(type.id, type);
@@ -66,15 +70,12 @@ export class GraphFrame {
 
   /** Which pins have wires. */
   connectedPins(): ConnectedPins {
-    return (this.connected ??= new ConnectedPins(this.connections()));
+    return (this.connected ??= this.memo.connectedPins(this.connections()));
   }
 
   nodeById(id: string): NodeRecord | undefined {
-    if (!this.byId) {
-      this.byId = new Map();
-      for (const node of this.nodes) if (!this.byId.has(node.id)) this.byId.set(node.id, node);
-    }
-    return this.byId.get(id);
+    const at = (this.positions ??= this.memo.nodePositions(this.nodes)).get(id);
+    return at === undefined ? undefined : this.nodes[at];
   }
 
   /** The node's type and pin lists (dynamic ones first), or null when its type is unknown. */

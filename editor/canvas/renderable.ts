@@ -20,8 +20,8 @@ export function addPinFlags(typeId: string): { canAddOutputPin: boolean; canAddI
 }
 
 /**
- * Which pins have a wire, built once per pass so that marking every node's pins costs one walk
- * over the connections rather than one per node. A node has few wired pins, so a short list per
+ * Which pins have a wire, built once for a wiring so that marking every node's pins costs one
+ * walk over the connections rather than one per node. A node has few wired pins, so a short list per
  * node is cheaper to build than a set.
  */
 export class ConnectedPins {
@@ -39,9 +39,12 @@ export class ConnectedPins {
     return (isOutput ? this.outputs : this.inputs).get(nodeId)?.includes(pinId) ?? false;
   }
 
+  private repeated: Map<string, string[]> | null = null;
+
   /** Inputs that hold more than one wire, as node id → pin ids. */
-  repeatedInputs(): Map<string, string[]> {
-    const repeated = new Map<string, string[]>();
+  repeatedInputs(): ReadonlyMap<string, readonly string[]> {
+    if (this.repeated) return this.repeated;
+    const repeated = (this.repeated = new Map<string, string[]>());
     for (const [nodeId, pins] of this.inputs) {
       for (let i = 1; i < pins.length; i++) {
         const pin = pins[i]!;
