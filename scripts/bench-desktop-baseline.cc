@@ -1,14 +1,16 @@
 // The yardstick of scripts/bench-desktop.sh: a bare WebKitGTK window set up as volmar's is (own
 // data and cache folders, document-viewer cache model, no hardware acceleration, no page cache,
 // a page served from a custom scheme, a script message handler with replies) whose one-line page
-// makes one bridge call. With VOLMAR_TRACE set it prints "baseline: bridge <ms since epoch>" when
-// the call arrives, as volmar prints its own first call.
+// makes one bridge call. With VOLMAR_TRACE set it prints "baseline: bridge at <ms since epoch>"
+// when the call arrives, as volmar prints its own first call, and marks the same steps of
+// start-up as volmar does ("baseline: step <name> at <ms>").
 
-#include <chrono>
 #include <cstdio>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include "shell/start_trace.h"
 
 namespace {
 
@@ -21,11 +23,14 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   g_object_unref(stream);
 }
 
+void step(const char* name) {
+  if (g_getenv("VOLMAR_TRACE")) volmar::trace_step("baseline", name);
+}
+
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                     gpointer) {
-  using namespace std::chrono;
-  const auto now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-  if (g_getenv("VOLMAR_TRACE")) std::fprintf(stderr, "baseline: bridge at %lld\n", (long long)now);
+  if (g_getenv("VOLMAR_TRACE"))
+    std::fprintf(stderr, "baseline: bridge at %lld\n", volmar::epoch_ms());
   JSCValue* answer = jsc_value_new_null(jsc_value_get_context(message));
   webkit_script_message_reply_return_value(reply, answer);
   g_object_unref(answer);
@@ -37,6 +42,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 int main(int argc, char** argv) {
   g_set_prgname("baseline");
   gtk_init(&argc, &argv);
+  step("display-open");
   gchar* data_dir = g_build_filename(g_get_user_data_dir(), "baseline", nullptr);
   gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), "baseline", nullptr);
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
@@ -60,7 +66,11 @@ int main(int argc, char** argv) {
   GtkWidget* view =
       GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
                               "user-content-manager", content, nullptr));
+  if (g_getenv("VOLMAR_TRACE"))
+    g_signal_connect(view, "load-changed", G_CALLBACK(volmar::trace_load),
+                     const_cast<char*>("baseline"));
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "volmar://localhost/");
+  step("view-created");
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "volmar");
@@ -68,6 +78,7 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
+  step("window-shown");
   gtk_main();
   g_free(data_dir);
   g_free(cache_dir);

@@ -1,6 +1,5 @@
 #include "shell/desktop_bridge.h"
 
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -8,6 +7,7 @@
 
 #include "shell/bridge_message.h"
 #include "shell/origin.h"
+#include "shell/start_trace.h"
 
 namespace volmar {
 
@@ -16,15 +16,6 @@ struct DesktopBridge::Answer {
   std::uint64_t id;
   Outcome outcome;  // on success, `value` holds the reply's JSON text
 };
-
-namespace {
-
-long long now_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 DesktopBridge::DesktopBridge(const CommandTable& table, GtkFolderPicker& picker, WorkerPool& pool,
                              std::string page_origin, bool trace)
@@ -82,7 +73,7 @@ void DesktopBridge::serve(std::uint64_t id, const std::string& text) {
     return;
   }
   auto& call = std::get<CommandRequest>(request);
-  if (trace_) std::fprintf(stderr, "volmar: bridge %s at %lld\n", call.command.c_str(), now_ms());
+  if (trace_) std::fprintf(stderr, "volmar: bridge %s at %lld\n", call.command.c_str(), epoch_ms());
   auto prepared = table_.prepare(call.command, call.args);
   if (auto* refusal = std::get_if<std::string>(&prepared)) {
     return answer_later(id, Outcome::failure(std::move(*refusal)));

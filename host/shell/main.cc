@@ -21,6 +21,7 @@
 #include "shell/gobject_ptr.h"
 #include "shell/origin.h"
 #include "shell/script_dialogs.h"
+#include "shell/start_trace.h"
 #include "shell/web_view.h"
 #include "shell/worker_pool.h"
 
@@ -74,6 +75,10 @@ void count_launches(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
       nullptr);
 }
 
+void trace_step(bool trace, const char* step) {
+  if (trace) volmar::trace_step("volmar", step);
+}
+
 void open_main_window(GtkApplication* app, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   WebKitWebView* view = std::exchange(shell.view, nullptr);
@@ -96,6 +101,7 @@ void open_main_window(GtkApplication* app, gpointer data) {
   follow_page_title(view, nullptr, GINT_TO_POINTER(shell.trace));
   gtk_widget_show_all(window);
   gtk_window_present(GTK_WINDOW(window));
+  trace_step(shell.trace, "window-shown");
 }
 
 }  // namespace
@@ -108,13 +114,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "volmar: running the application failed: cannot open display\n");
     return 1;
   }
+  const bool trace = g_getenv("VOLMAR_TRACE") != nullptr;
+  trace_step(trace, "display-open");
   const volmar::PageSource page = page_source();
   if (page.origin.empty()) {
     std::fprintf(stderr, "volmar: VOLMAR_DEV_URL is not an absolute address: %s\n",
                  page.uri.c_str());
     return 1;
   }
-  const bool trace = g_getenv("VOLMAR_TRACE") != nullptr;
 
   volmar::LinuxPlatform platform;
   volmar::remove_abandoned_saves(platform);
@@ -128,10 +135,16 @@ int main(int argc, char** argv) {
   volmar::DesktopBridge bridge(table, picker, pool, page.origin, trace);
   // The web process takes longest to start, so the page load begins before the application
   // registers and before the window exists.
+  trace_step(trace, "commands-ready");
   WebKitWebView* view = volmar::create_web_view(assets, bridge, page, trace);
+  trace_step(trace, "view-created");
   g_object_ref_sink(view);
   g_signal_connect(view, "notify::title", G_CALLBACK(follow_page_title), GINT_TO_POINTER(trace));
-  if (trace) g_signal_connect(view, "load-changed", G_CALLBACK(count_launches), nullptr);
+  if (trace) {
+    g_signal_connect(view, "load-changed", G_CALLBACK(count_launches), nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(volmar::trace_load),
+                     const_cast<char*>("volmar"));
+  }
   volmar::CloseGuard close_guard(trace);
   Shell shell{view, picker, close_guard, trace};
 
