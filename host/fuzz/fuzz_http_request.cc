@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -24,6 +26,7 @@ namespace {
 
 // What the seeds say in Host and X-Volmar-Token; the socket itself listens on any free port.
 constexpr int kNamedPort = 43210;
+constexpr std::uint32_t kClientAddress = 0x7f000002;  // 127.0.0.2
 constexpr const char* kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 constexpr const char* kCommands[] = {"save_project",   "load_project",   "list_projects",
                                      "project_exists", "delete_project", "compile_project",
@@ -60,16 +63,37 @@ struct Server {
   }
 };
 
+// A connection to the server from a loopback address of its own: each closed connection's
+// port waits out TIME_WAIT there, not on 127.0.0.1, where the tests' servers ask for fixed
+// ports. The port is picked at connect, where the kernel may reuse ports in TIME_WAIT.
+int connect_to(int port) {
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  source.sin_addr.s_addr = htonl(kClientAddress);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int yes = 1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int client = socket(AF_INET, SOCK_STREAM, 0);
+    setsockopt(client, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &yes, sizeof yes);
+    if (bind(client, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
+        connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      return client;
+    }
+    std::perror("fuzz_http_request: connect");  // the machine's trouble, not the server's
+    close(client);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Server* server = new Server;
-  const int client = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(server->port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) std::abort();
+  const int client = connect_to(server->port);
   // The input, then the end of the request side: the server answers what it got and closes.
   for (std::size_t sent = 0; sent < size;) {
     const ssize_t count = send(client, data + sent, size - sent, MSG_NOSIGNAL);
