@@ -228,6 +228,9 @@ void configure_http_server(httplib::Server& server) {
   // this long for its next request.
   server.set_read_timeout(kReadTimeout);
   server.set_keep_alive_timeout(kReadTimeout.count());
+  // The library's default closes a connection after 5 requests; the page's calls would keep
+  // reconnecting, which tripled the median call (each connection holds only its own thread).
+  server.set_keep_alive_max_count(1000);
   server.set_payload_max_length(kMaxRequestBytes);
 }
 
