@@ -114,8 +114,10 @@ function changedShape(shader: string, run: number): string {
 function report(kind: string, edits: Edit[]): void {
   const part = (from: keyof Edit, to: keyof Edit) =>
     median(edits.map((edit) => edit[to] - edit[from])).toFixed(1);
+  const totals = edits.map((edit) => edit.drawnAt - edit.editAt);
+  const range = `${Math.min(...totals).toFixed(0)}-${Math.max(...totals).toFixed(0)}`;
   console.log(
-    `edit to new pixels (${kind}): median ${part("editAt", "drawnAt")} ms of ${edits.length}` +
+    `edit to new pixels (${kind}): median ${part("editAt", "drawnAt")} ms of ${edits.length}, range ${range}` +
       ` (edit to request ${part("editAt", "sentAt")}, request to headers ${part("sentAt", "headersAt")},` +
       ` headers to JSON read ${part("headersAt", "answeredAt")}, JSON to drawn ${part("answeredAt", "drawnAt")})`,
   );
@@ -180,7 +182,7 @@ export async function runPreviewBenchmark(): Promise<void> {
       `VmRSS in kB of the worker/volmar-serve over ${runs} previews of changing shapes: ${memory.join(", ")}`,
     );
     console.log(
-      `bridge round trip over those (new pipeline each): ${each.toFixed(1)} ms mean, ${loadNote()}`,
+      `bridge round trip over those (a pipeline made for each; the driver's disk cache serves shapes it compiled before): ${each.toFixed(1)} ms mean, ${loadNote()}`,
     );
   } finally {
     await browser.close();

@@ -24,8 +24,20 @@ export async function previewShader(job: PreviewJob, slate: string): Promise<Pre
     ...job,
     slate,
   });
-  const bytes = atob(answer.rgba);
-  const rgba = new Uint8ClampedArray(bytes.length);
-  for (let index = 0; index < bytes.length; index++) rgba[index] = bytes.charCodeAt(index);
-  return { width: answer.width, height: answer.height, rgba };
+  return { width: answer.width, height: answer.height, rgba: decodeBase64(answer.rgba) };
+}
+
+type Base64Decoder = (text: string) => Uint8Array<ArrayBuffer>;
+
+/** Bytes from base64: the engine's own decoder where it has one, else a loop over atob's text. */
+function decodeBase64(text: string): Uint8ClampedArray<ArrayBuffer> {
+  const native = (Uint8Array as unknown as { fromBase64?: Base64Decoder }).fromBase64;
+  if (native) {
+    const bytes = native.call(Uint8Array, text);
+    return new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length);
+  }
+  const binary = atob(text);
+  const bytes = new Uint8ClampedArray(binary.length);
+  for (let index = 0; index < binary.length; index++) bytes[index] = binary.charCodeAt(index);
+  return bytes;
 }
