@@ -1,12 +1,15 @@
 // Bridge round trips of browser mode (a benchmark, not a test: it prints and never fails).
 // runBridgeBenchmark: list_projects on one kept-alive connection from Node, from Chromium's
-// fetch in the served page, and from Node again while 64 slow clients trickle their headers.
+// fetch in the editor's page (beside the same fetch from an idle page of the server and to a
+// bare Node server, which show Chromium's own share), and from Node again while 64 slow
+// clients trickle their headers.
 // compareHttpServers: volmar-serve (cpp-httplib, a thread per connection) against
 // volmar-serve-mhd (the same commands on libmicrohttpd's epoll loop), with the same clients.
 // Median and p99 of CALLS round trips each (default 500). Run by scripts/bench-bridge.sh.
 
 import { readFileSync } from "node:fs";
-import { Agent, request } from "node:http";
+import { Agent, createServer, request } from "node:http";
+import type { AddressInfo } from "node:net";
 import { connect, type Socket } from "node:net";
 import { loadavg } from "node:os";
 import { launchChromium } from "./chromium";
@@ -65,12 +68,16 @@ async function keptAlive(
   return { times, starved };
 }
 
-async function fromChromium(serve: Serve): Promise<number[]> {
+/**
+ * Round trips of the page's fetch; `url` is a page with the bridge's route beside it, measured
+ * once `ready` (an expression) holds in it.
+ */
+async function fromChromium(url: string, token: string, ready: string): Promise<number[]> {
   const browser = await launchChromium();
   try {
     const page = await browser.newPage();
-    await page.goto(serve.url);
-    await page.waitForFunction(() => document.title === "Untitled — Volmar");
+    await page.goto(url);
+    await page.waitForFunction(ready);
     return await page.evaluate(
       async ({ token, count, skip }) => {
         const times: number[] = [];
@@ -86,10 +93,32 @@ async function fromChromium(serve: Serve): Promise<number[]> {
         }
         return times;
       },
-      { token: serve.token, count: calls, skip: warmUp },
+      { token, count: calls, skip: warmUp },
     );
   } finally {
     await browser.close();
+  }
+}
+
+/**
+ * The same page fetches from a bare Node server that answers at once: what Chromium's own path
+ * costs on this machine, beside which the figure for volmar-serve is read.
+ */
+async function fromChromiumToBareServer(): Promise<number[]> {
+  const server = createServer((incoming, outgoing) => {
+    incoming.resume();
+    incoming.on("end", () => {
+      if (incoming.method === "GET") return outgoing.end("<title>bare</title>");
+      outgoing.setHeader("Content-Type", "application/json");
+      outgoing.end('{"ok":true,"value":[]}');
+    });
+  });
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  try {
+    const { port } = server.address() as AddressInfo;
+    return await fromChromium(`http://127.0.0.1:${port}/`, "", 'document.readyState === "complete"');
+  } finally {
+    server.close();
   }
 }
 
@@ -145,7 +174,16 @@ export async function runBridgeBenchmark(): Promise<void> {
   const serve = await startServe();
   try {
     console.log(`kept-alive connection (Node): ${summary((await keptAlive(serve)).times)}`);
-    console.log(`Chromium fetch in the page: ${summary(await fromChromium(serve))}`);
+    const inEditor = await fromChromium(serve.url, serve.token, 'document.title === "Untitled — Volmar"');
+    console.log(`Chromium fetch in the editor's page: ${summary(inEditor)}`);
+    // An image of the server shown as a page of its own: the same origin without the editor's work.
+    const idle = await fromChromium(
+      `${serve.origin}/Small.png`,
+      serve.token,
+      'document.readyState === "complete"',
+    );
+    console.log(`the same fetch from an idle page of volmar-serve: ${summary(idle)}`);
+    console.log(`the same fetch to a bare Node server: ${summary(await fromChromiumToBareServer())}`);
     const slow = await withSlowClients(serve, 64, 0, () => keptAlive(serve));
     console.log(`with 64 slow clients attached: ${summary(slow.times)}`);
   } finally {
