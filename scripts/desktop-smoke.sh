@@ -16,7 +16,10 @@ if [ "${1:-}" != "--in-display" ]; then
   exec_dir="$work/app"
   mkdir -p "$exec_dir" "$work/data" "$work/cache" "$work/config" "$work/runtime"
   chmod 700 "$work/runtime"
-  cp "${VOLMAR_BIN_DIR:-$PWD/build/release/bin}/volmar" "${VOLMAR_BIN_DIR:-$PWD/build/release/bin}/volmar_dialog_check" "$exec_dir/"
+  bin="${VOLMAR_BIN_DIR:-$PWD/build/release/bin}"
+  cp "$bin/volmar" "$bin/volmar_dialog_check" "$exec_dir/"
+  # The live preview's worker is found beside the executable (absent from builds without Vulkan).
+  if [ -e "$bin/volmar-preview" ]; then cp "$bin/volmar-preview" "$exec_dir/"; fi
   # A random first display number keeps parallel runs on one machine from racing for the same one.
   XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" \
     XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 \
@@ -57,6 +60,29 @@ close_answering() { # key (Escape: no, Return: yes)
     fail "closing over unsaved work asked no question"
   sleep 0.5
   window keys "$1"
+}
+
+# The live preview in the window: a GPU task added from the task graph's search menu and opened
+# shows the preview panel, whose request reaches the host, which starts its preview worker.
+# Screenshot of the open task with its panel kept. Points are for the window at 1440x900.
+check_preview() {
+  [ -e "$exec_dir/volmar-preview" ] || return 0
+  window click 922 346 3
+  sleep 0.5
+  window keys g p u space t a s k
+  sleep 0.5
+  window keys Return
+  sleep 1
+  window click 1012 406 1 2
+  for _ in $(seq 100); do
+    grep -q '^volmar: bridge preview_shader' "$exec_dir/volmar.log" && pgrep -P "$pid" -x volmar-preview >/dev/null && break
+    sleep 0.1
+  done
+  grep -q '^volmar: bridge preview_shader' "$exec_dir/volmar.log" || fail "no preview was asked for"
+  pgrep -P "$pid" -x volmar-preview >/dev/null || fail "no preview worker runs beside the window"
+  sleep 1
+  import -window root test-artifacts/desktop-preview.png
+  ! grep -q 'CONSOLE [A-Z]* ERROR' "$exec_dir/volmar.log" || fail "the page reported an error"
 }
 
 # Starts volmar, waits until the page has named the window, checks it, closes it.
@@ -106,6 +132,7 @@ run_once() { # launch-number
     grep -q '^volmar: close answered no$' "$exec_dir/volmar.log" || fail "no answer to the close question"
     sleep 0.5
     kill -0 "$pid" 2>/dev/null || fail "the window closed although the question was answered no"
+    check_preview
   fi
   # The slate's unsaved work came back with the restart, so closing asks again: yes this time.
   close_answering Return

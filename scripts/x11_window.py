@@ -2,13 +2,14 @@
 """Looks at the top-level window of one X client, found by its WM_CLASS instance name.
 
 usage: x11_window.py CLASS title|min-size|close
-       x11_window.py CLASS click X Y | keys KEY... | resize WIDTH HEIGHT
+       x11_window.py CLASS click X Y [BUTTON [COUNT]] | keys KEY... | resize WIDTH HEIGHT
   title     prints the window's title (_NET_WM_NAME), or nothing while there is no window
   min-size  prints the minimum size the window asks for, as WIDTHxHEIGHT
   close     asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW)
   dialog    prints the title of the client's dialog (a window transient for another), if any
   cancel    presses Escape in that dialog, as a user cancelling it does
-  click     clicks the first button at X, Y inside the window, as a user's hand would (XTest)
+  click     clicks a button (the first unless BUTTON is given; 3 is the right one) COUNT times
+            (once unless given) at X, Y inside the window, as a user's hand would (XTest)
   keys      types keys by their X names (Tab, Escape, Return, a, b...), one after the other
   resize    sets the window's size, as a user dragging its corner does
 """
@@ -38,14 +39,16 @@ def find_window(screen, wanted_class, transient=False):
     return None
 
 
-def click(dpy, window, x, y):
+def click(dpy, window, x, y, button=1, count=1):
     origin = window.translate_coords(dpy.screen().root, 0, 0)
     xtest.fake_input(dpy, X.MotionNotify, x=x - origin.x, y=y - origin.y)
     dpy.sync()
     time.sleep(0.1)
-    xtest.fake_input(dpy, X.ButtonPress, 1)
-    xtest.fake_input(dpy, X.ButtonRelease, 1)
-    dpy.sync()
+    for _ in range(count):
+        xtest.fake_input(dpy, X.ButtonPress, button)
+        xtest.fake_input(dpy, X.ButtonRelease, button)
+        dpy.sync()
+        time.sleep(0.05)
 
 
 def keys(dpy, names):
@@ -86,8 +89,8 @@ def main(wanted_class, command, *args):
                          child=X.NONE, root_x=0, root_y=0, event_x=0, event_y=0, state=0, detail=escape)
             window.send_event(event, propagate=True)
         dpy.flush()
-    elif command == "click" and len(args) == 2:
-        click(dpy, window, int(args[0]), int(args[1]))
+    elif command == "click" and 2 <= len(args) <= 4:
+        click(dpy, window, *map(int, args))
     elif command == "keys" and args:
         keys(dpy, args)
     elif command == "resize" and len(args) == 2:
