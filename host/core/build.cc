@@ -35,7 +35,8 @@ std::optional<std::string> write_below(const Folder& root, const ProjectFile& fi
   if (const auto* error = std::get_if<std::string>(&dir)) {
     return dir_phrase + file.path + ": " + *error;
   }
-  if (auto error = std::get<Folder>(dir).replace(target.filename().native(), file.content, false)) {
+  if (auto error =
+          std::get<Folder>(dir).replace(path_to_utf8(target.filename()), file.content, false)) {
     return write_phrase + file.path + ": " + *error;
   }
   return std::nullopt;

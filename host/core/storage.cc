@@ -156,7 +156,7 @@ void remove_abandoned_saves(const Platform& platform) {
   std::error_code ec;
   for (fs::directory_iterator it(*install_dir / "Graphes", ec), end; !ec && it != end;
        it.increment(ec)) {
-    auto project = std::get<Folder>(projects).child(it->path().filename().string(), false);
+    auto project = std::get<Folder>(projects).child(path_to_utf8(it->path().filename()), false);
     if (auto* folder = std::get_if<Folder>(&project)) {
       folder->remove_abandoned_temporaries(kProjectFile);
     }

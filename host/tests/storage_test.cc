@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -182,7 +184,9 @@ TEST_F(StorageTest, ALinkedProjectFolderIsNoProjectToDelete) {
   fs::create_directories(outside);
   testing::write_text(outside / "project.json", project("elsewhere").dump());
   fs::create_directories(projects());
-  fs::create_directory_symlink(outside, projects() / "linked");
+  std::error_code ec;
+  fs::create_directory_symlink(outside, projects() / "linked", ec);
+  if (ec) GTEST_SKIP() << "no links here (Wine): " << ec.message();
 
   EXPECT_EQ(remove("linked").error, "Project 'linked' not found");
   EXPECT_TRUE(fs::exists(outside / "project.json"));
@@ -258,6 +262,18 @@ TEST_F(StorageTest, LoadsDuringSavesSeeAWholeFileAndNeitherFails) {
   EXPECT_EQ(std::distance(fs::directory_iterator(projects() / "p"), fs::directory_iterator()), 1);
 }
 
+TEST_F(StorageTest, ParseErrorsNeverQuoteTheFile) {
+  fs::create_directories(projects() / "p");
+  testing::write_text(projects() / "p" / "project.json", "secret-text");
+  const std::string error = load("p").error;
+  EXPECT_EQ(error,
+            "Failed to parse project file: parse error at line 1, column 1: syntax error while "
+            "parsing value - invalid literal");
+}
+
+// Links, special files and the locks of saves still writing are the POSIX system's own;
+// the Windows counterparts are in windows_platform_test.cc.
+#ifndef _WIN32
 TEST_F(StorageTest, LinksAndSpecialFilesInsideGraphesAreNeverFollowed) {
   const fs::path outside = root.path() / "outside";
   fs::create_directories(outside);
@@ -310,15 +326,6 @@ TEST_F(StorageTest, LinksAndSpecialFilesInsideGraphesAreNeverFollowed) {
             std::vector<fs::path>{outside / "project.json"});
 }
 
-TEST_F(StorageTest, ParseErrorsNeverQuoteTheFile) {
-  fs::create_directories(projects() / "p");
-  testing::write_text(projects() / "p" / "project.json", "secret-text");
-  const std::string error = load("p").error;
-  EXPECT_EQ(error,
-            "Failed to parse project file: parse error at line 1, column 1: syntax error while "
-            "parsing value - invalid literal");
-}
-
 TEST_F(StorageTest, StartUpRemovesTemporaryFilesOfKilledSavesOnly) {
   ASSERT_TRUE(save(project("p")).ok);
   const fs::path dir = projects() / "p";
@@ -337,6 +344,7 @@ TEST_F(StorageTest, StartUpRemovesTemporaryFilesOfKilledSavesOnly) {
   EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "project.json", "project.json.Zz99zz",
                                             "project.json.toolong"}));
 }
+#endif
 
 }  // namespace
 }  // namespace volmar

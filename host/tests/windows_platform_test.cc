@@ -5,11 +5,13 @@
 // after windows.h
 #include <shellapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
 
 #include "core/paths.h"
+#include "platform/folder.h"
 #include "platform/windows/command_line.h"
 #include "platform/windows/wide.h"
 #include "tests/test_support.h"
@@ -134,14 +136,29 @@ TEST_F(WindowsRunTest, StartDetachedRunsInTheGivenFolder) {
   EXPECT_FALSE(error->message.empty());
 }
 
+Folder open_folder(const fs::path& path) {
+  auto folder = Folder::open(path);
+  if (auto* error = std::get_if<std::string>(&folder)) ADD_FAILURE() << *error;
+  return std::get<Folder>(std::move(folder));
+}
+
+std::vector<std::string> entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(path_to_utf8(entry.path().filename()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // Another program holds the file open without letting it be replaced (as a scanner or an
 // editor may): a short hold is waited out, a long one is reported, and neither leaves a
-// temporary file or changes the content the holder sees.
-TEST(WindowsReplaceFile, WaitsOutAShortHoldAndReportsALongOne) {
+// temporary file or changes the content the holder sees. Copies go the same way.
+TEST(WindowsFolder, ReplacementsWaitOutAShortHoldAndReportALongOne) {
   testing::TempDir dir;
-  const WindowsPlatform platform;
+  const Folder folder = open_folder(dir.path());
   const fs::path file = dir.path() / "project.json";
-  ASSERT_EQ(platform.replace_file(file, "first"), std::nullopt);
+  ASSERT_EQ(folder.replace("project.json", "first", true), std::nullopt);
   const auto hold = [&] {
     return UniqueHandle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, 0, nullptr));
@@ -153,17 +170,87 @@ TEST(WindowsReplaceFile, WaitsOutAShortHoldAndReportsALongOne) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     held.reset();
   });
-  EXPECT_EQ(platform.replace_file(file, "second"), std::nullopt);
+  EXPECT_EQ(folder.replace("project.json", "second", true), std::nullopt);
   release.get();
   EXPECT_EQ(testing::read_text(file), "second");
 
   held = hold();
-  const auto error = platform.replace_file(file, "third");
+  const auto error = folder.replace("project.json", "third", false);
+  testing::write_text(dir.path() / "source.txt", "copied");
+  const auto copy_error = folder.replace_with_copy("project.json", dir.path() / "source.txt", true);
   held.reset();
-  ASSERT_TRUE(error);
+  ASSERT_TRUE(error && copy_error);
   EXPECT_EQ(*error, system_message(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(*copy_error, system_message(ERROR_ACCESS_DENIED));
   EXPECT_EQ(testing::read_text(file), "second");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"project.json", "source.txt"}));
+
+  // Unheld, the copy replaces an existing file (std::filesystem's copy cannot on mingw).
+  EXPECT_EQ(folder.replace_with_copy("project.json", dir.path() / "source.txt", true),
+            std::nullopt);
+  EXPECT_EQ(testing::read_text(file), "copied");
+}
+
+// Names stay in the folder: nothing reaches another folder, a stream or a pattern, and names
+// other programs would read as devices or trim are refused. Reads are capped and take
+// regular files only.
+TEST(WindowsFolder, NamesStayInTheFolderAndReadsAreCapped) {
+  testing::TempDir dir;
+  const Folder folder = open_folder(dir.path());
+  for (const std::string name : {"ünï 😀", "a.b", "console", "com10"}) {
+    SCOPED_TRACE(name);
+    auto child = folder.child(name, true);
+    ASSERT_TRUE(std::holds_alternative<Folder>(child)) << std::get<std::string>(child);
+    ASSERT_EQ(std::get<Folder>(child).replace(name, "text", false), std::nullopt);
+    std::string read;
+    EXPECT_EQ(std::get<Folder>(child).read(name, 4, read), std::nullopt);
+    EXPECT_EQ(read, "text");
+    EXPECT_TRUE(std::get<Folder>(child).has_file(name));
+    EXPECT_EQ(std::get<Folder>(child).read(name, 3, read), "File too large");
+  }
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"..", "Invalid file name"},
+      {"a\\b", "Invalid file name"},
+      {"a/b", "Invalid file name"},
+      {"x:stream", "Invalid file name"},
+      {"*", "Invalid file name"},
+      {"", "Invalid file name"},
+      {"NUL", "Not a valid file name on Windows"},
+      {"con.txt", "Not a valid file name on Windows"},
+      {"Com1", "Not a valid file name on Windows"},
+      {"lpt9 .x", "Not a valid file name on Windows"},
+      {"trailing.", "Not a valid file name on Windows"},
+      {"trailing ", "Not a valid file name on Windows"},
+  };
+  for (const auto& [name, message] : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(folder.replace(name, "x", false), message);
+    EXPECT_FALSE(folder.has_entry(name));
+    auto child = folder.child(name, true);
+    ASSERT_TRUE(std::holds_alternative<std::string>(child));
+    EXPECT_EQ(std::get<std::string>(child), message);
+  }
+  std::string read;
+  EXPECT_EQ(folder.read("console", 100, read), "Not a regular file");  // a folder
+  EXPECT_FALSE(folder.has_file("console"));
+  EXPECT_TRUE(folder.has_entry("console"));
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"a.b", "com10", "console", "ünï 😀"}));
+}
+
+// The temporary file of a save still writing is held unshared; one whose process died is not.
+TEST(WindowsFolder, StartUpRemovesTemporaryFilesOfKilledSavesOnly) {
+  testing::TempDir dir;
+  for (const char* name : {"project.json", "project.json.Ab12Cd", "project.json.Zz99zz",
+                           "project.json.toolong", "notes.txt"}) {
+    testing::write_text(dir.path() / name, "{");
+  }
+  const UniqueHandle writing(CreateFileW((dir.path() / "project.json.Zz99zz").c_str(),
+                                         GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_NE(writing.get(), INVALID_HANDLE_VALUE);
+  open_folder(dir.path()).remove_abandoned_temporaries("project.json");
+  EXPECT_EQ(entries(dir.path()),
+            (std::vector<std::string>{"notes.txt", "project.json", "project.json.Zz99zz",
+                                      "project.json.toolong"}));
 }
 
 }  // namespace

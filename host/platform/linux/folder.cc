@@ -3,12 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+
+#include "platform/temporary_name.h"
 
 namespace volmar {
 
@@ -71,39 +72,22 @@ std::optional<std::string> write_all(int fd, std::string_view bytes) {
   return std::nullopt;
 }
 
-constexpr char kSuffixLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr std::size_t kSuffixLength = 6;
-
-// "<name>.XXXXXX": the form glib's replacements used too, so their leftovers are recognised.
-bool is_temporary_of(std::string_view entry, std::string_view name) {
-  if (entry.size() != name.size() + 1 + kSuffixLength || !entry.starts_with(name) ||
-      entry[name.size()] != '.') {
-    return false;
-  }
-  return entry.substr(name.size() + 1).find_first_not_of(kSuffixLetters) == std::string_view::npos;
-}
-
 // A new temporary file beside `name`, locked for as long as it is open, so that a cleaner can
 // tell a live replacement from one whose process died.
 std::variant<std::pair<Fd, std::string>, std::string> create_temporary(int dir,
                                                                        std::string_view name,
                                                                        bool executable) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[kSuffixLength];
-    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-      return last_error();
-    }
-    std::string temporary = std::string(name) + ".";
-    for (unsigned char byte : random)
-      temporary += kSuffixLetters[byte % (sizeof kSuffixLetters - 1)];
-    Fd file(openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags,
+    auto temporary = temporary_name(name);
+    if (!temporary) return last_error();
+    Fd file(openat(dir, temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags,
                    executable ? 0777 : 0666));
     if (!file) {
       if (errno == EEXIST) continue;
       return last_error();
     }
     flock(file.get(), LOCK_EX);
-    return std::pair(std::move(file), std::move(temporary));
+    return std::pair(std::move(file), std::move(*temporary));
   }
   return error_text(EEXIST);
 }

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -296,12 +295,6 @@ std::optional<StartError> WindowsPlatform::start_detached(const std::string& pro
   return std::nullopt;
 }
 
-std::optional<std::string> WindowsPlatform::copy_file(const fs::path& from,
-                                                      const fs::path& to) const {
-  if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) return last_error_message();
-  return std::nullopt;
-}
-
 fs::path WindowsPlatform::file_manager() const {
   wchar_t windows[MAX_PATH + 1];
   const UINT length = GetWindowsDirectoryW(windows, MAX_PATH + 1);
@@ -316,53 +309,6 @@ std::optional<StartError> WindowsPlatform::open_in_file_manager(const fs::path& 
   const fs::path absolute = fs::absolute(path, ec);
   if (ec) return StartError{ec.message()};
   return start_detached(narrow(file_manager().native()), {narrow(absolute.native())}, {});
-}
-
-std::optional<std::string> WindowsPlatform::replace_file(const fs::path& path,
-                                                         std::string_view bytes) const {
-  // A name in the folder no one else uses: "<name>.<process>-<count>".
-  static std::atomic<unsigned> counter = 0;
-  const fs::path temp = path.native() + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                        std::to_wstring(counter++);
-  UniqueHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) return last_error_message();
-
-  auto fail = [&](DWORD code) {
-    file.reset();
-    DeleteFileW(temp.c_str());
-    return system_message(code);
-  };
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 30));
-    DWORD count = 0;
-    if (!WriteFile(file.get(), bytes.data() + written, chunk, &count, nullptr)) {
-      return fail(GetLastError());
-    }
-    written += count;
-  }
-  if (!FlushFileBuffers(file.get())) return fail(GetLastError());
-  file.reset();
-
-  // About a second in all, in growing steps: long enough for a scanner's look at the file,
-  // short enough that a file held for good is reported while the user still waits.
-  DWORD delay_ms = 10;
-  for (int attempt = 0;; ++attempt) {
-    if (MoveFileExW(temp.c_str(), path.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return std::nullopt;
-    }
-    const DWORD code = GetLastError();
-    const bool held = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
-                      code == ERROR_LOCK_VIOLATION;
-    if (!held || attempt == 8) {
-      DeleteFileW(temp.c_str());
-      return system_message(code);
-    }
-    Sleep(delay_ms);
-    delay_ms = std::min<DWORD>(delay_ms * 2, 250);
-  }
 }
 
 }  // namespace volmar

@@ -32,17 +32,6 @@ class WindowsPlatform : public Platform {
 
   std::optional<StartError> open_in_file_manager(const std::filesystem::path& path) const override;
 
-  // A temporary file beside the target, flushed, then moved over it. A target held open by
-  // another program (a virus scanner, an indexer, an editor) refuses the move for a moment:
-  // the move is tried again for a short bounded time before its error is answered.
-  std::optional<std::string> replace_file(const std::filesystem::path& path,
-                                          std::string_view bytes) const override;
-
-  // CopyFileW: the C++ library's copy refuses to replace an existing file on Windows. A
-  // target that is running fails with the system's sharing error.
-  std::optional<std::string> copy_file(const std::filesystem::path& from,
-                                       const std::filesystem::path& to) const override;
-
   std::string executable_suffix() const override { return ".exe"; }
 
  protected:
