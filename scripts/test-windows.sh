@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows layer: cross-builds the host with mingw-w64, then runs the host's GoogleTest
-# suite and an HTTP smoke of volmar-serve.exe under Wine, in a prefix inside build/windows.
+# suite, an HTTP smoke of volmar-serve.exe and the launcher's test (volmar.exe with a stand-in
+# browser) under Wine, in a prefix inside build/windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,3 +31,4 @@ timeout 300 wineboot >/dev/null 2>&1 </dev/null
 
 ctest --preset windows -j2
 node tests/windows/serve-smoke.mjs build/windows/bin/volmar-serve.exe
+node tests/windows/launcher-smoke.mjs build/windows/bin

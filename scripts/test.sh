@@ -28,3 +28,6 @@ VOLMAR_BIN_DIR="$PWD/build/release/bin" npx vitest run --config vitest.e2e.confi
 
 echo "== desktop smoke (Xvfb)"
 bash scripts/desktop-smoke.sh
+
+echo "== Windows build, host tests and smokes under Wine"
+bash scripts/test-windows.sh

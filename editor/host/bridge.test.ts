@@ -90,6 +90,22 @@ describe("browser-mode transport", () => {
   });
 });
 
+describe("folder request to a server with native dialogs", () => {
+  it("becomes the server's pick_folder command and answers its choice", async () => {
+    history.replaceState(null, "", "/#token=s3cret&dialogs=native");
+    const fetchMock = stubServer(200, { ok: true, value: "C:\\Out" });
+    const options = { directory: true, multiple: false, title: "Select Output Folder for Executable" };
+    await expect(pickFolder(options)).resolves.toBe("C:\\Out");
+    expect(location.hash).toBe("");
+    expect(fetchMock).toHaveBeenCalledWith("/bridge/pick_folder", {
+      method: "POST",
+      headers: { "Content-Type": "application/json", "X-Volmar-Token": "s3cret" },
+      body: JSON.stringify({ title: options.title }),
+    });
+    expect(document.getElementById("folder-prompt")).toBeNull();
+  });
+});
+
 describe("in-page folder prompt", () => {
   const options = { directory: true, multiple: false, title: "<b>Pick</b> a folder" };
 

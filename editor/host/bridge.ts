@@ -6,7 +6,9 @@
 // Desktop messages are JSON texts (WebKit's own value conversion scrambles key order):
 //   {"cmd": "<command>", "args": {...}}                          one of the host's commands
 //   {"dialog": "open", "options": {directory, multiple, title}}  the native folder chooser
-// and each reply is the JSON text of the value.
+// and each reply is the JSON text of the value. A server that can show the system's folder
+// chooser (the Windows launcher) says so in the address ("&dialogs=native"), and the page's
+// folder request then becomes its command "pick_folder" {title}.
 
 import { promptForFolder } from "./folder-prompt";
 
@@ -27,17 +29,22 @@ declare global {
 }
 
 const TOKEN_KEY = "volmar_bridge_token";
+const DIALOGS_KEY = "volmar_native_dialogs";
 
 export function invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
   const shell = desktopShell();
   return shell ? postToShell<T>(shell, { cmd: command, args }) : postToServer<T>(command, args);
 }
 
-// Asks for one folder: the native chooser on the desktop, an in-page prompt in browser mode.
-// Answers the chosen path, or null when the user cancels.
+// Asks for one folder: the native chooser on the desktop or from a server that has one, an
+// in-page prompt in plain browser mode. Answers the chosen path, or null when the user cancels.
 export function pickFolder(options: FolderPickerOptions): Promise<string | null> {
   const shell = desktopShell();
-  return shell ? postToShell(shell, { dialog: "open", options }) : promptForFolder(options.title);
+  if (shell) return postToShell(shell, { dialog: "open", options });
+  readLaunchAddress();
+  return sessionStorage.getItem(DIALOGS_KEY) === "native"
+    ? postToServer("pick_folder", { title: options.title })
+    : promptForFolder(options.title);
 }
 
 function desktopShell(): ReplyingHandler | undefined {
@@ -69,10 +76,15 @@ async function postToServer<T>(command: string, args: Record<string, unknown>): 
 // volmar-serve hands the token over in the address it prints (#token=...). It is kept for the
 // tab's session so reloads and later hash changes still work, and taken out of the address bar.
 export function serverToken(): string {
-  const fromHash = /(?:^#|&)token=([^&]*)/.exec(location.hash);
-  if (fromHash) {
-    sessionStorage.setItem(TOKEN_KEY, decodeURIComponent(fromHash[1]));
-    history.replaceState(history.state, "", location.pathname + location.search);
-  }
+  readLaunchAddress();
   return sessionStorage.getItem(TOKEN_KEY) ?? "";
+}
+
+function readLaunchAddress(): void {
+  const fromHash = /(?:^#|&)token=([^&]*)/.exec(location.hash);
+  if (!fromHash) return;
+  sessionStorage.setItem(TOKEN_KEY, decodeURIComponent(fromHash[1]));
+  const dialogs = /&dialogs=([^&]*)/.exec(location.hash);
+  sessionStorage.setItem(DIALOGS_KEY, dialogs ? decodeURIComponent(dialogs[1]) : "");
+  history.replaceState(history.state, "", location.pathname + location.search);
 }
