@@ -1,6 +1,7 @@
 // volmar-serve's HTTP face, spoken to directly: who may call the bridge, and how.
 
-import { request } from "node:http";
+import { createServer, request } from "node:http";
+import type { AddressInfo } from "node:net";
 import { spawnSync } from "node:child_process";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -133,8 +134,9 @@ describe("launch", () => {
   });
 
   it("takes --port N and nothing else", async () => {
-    const fixed = await startServe(["--port", String(serve.port + 1)]);
-    expect(fixed.port).toBe(serve.port + 1);
+    const port = await freePort();
+    const fixed = await startServe(["--port", String(port)]);
+    expect(fixed.port).toBe(port);
     await fixed.stop();
     for (const args of [
       ["--verbose"],
@@ -152,3 +154,12 @@ describe("launch", () => {
     }
   });
 });
+
+/** A loopback port nothing listens on now: the system's pick, released again. */
+async function freePort(): Promise<number> {
+  const probe = createServer();
+  await new Promise<void>((resolve) => probe.listen(0, "127.0.0.1", resolve));
+  const { port } = probe.address() as AddressInfo;
+  await new Promise((resolve) => probe.close(resolve));
+  return port;
+}
