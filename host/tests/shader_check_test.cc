@@ -9,20 +9,6 @@ namespace volmar {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::write_script;
-
-// A complete shader as the generator writes it, with `statement` as its body.
-std::string shader_with(const std::string& statement) {
-  return "RWTexture2D<float4> outputBuffer : register(u0);\n"
-         "\n"
-         "[numthreads(8, 8, 1)]\n"
-         "void CSMain(uint3 DTid : SV_DispatchThreadID)\n"
-         "{\n"
-         "    " +
-         statement +
-         "\n"
-         "}\n";
-}
 
 Json diagnostic(const std::string& file, int line, int column, const std::string& severity,
                 const std::string& text) {
@@ -44,6 +30,24 @@ class ShaderCheckTest : public ::testing::Test {
   fs::path fake_bin = root.path() / "fake-bin";
   CommandTable table;
 };
+
+// Shell-script compilers (one answering by the file it is given) and Linux's own
+// glslangValidator.
+#ifndef _WIN32
+using testing::write_script;
+
+// A complete shader as the generator writes it, with `statement` as its body.
+std::string shader_with(const std::string& statement) {
+  return "RWTexture2D<float4> outputBuffer : register(u0);\n"
+         "\n"
+         "[numthreads(8, 8, 1)]\n"
+         "void CSMain(uint3 DTid : SV_DispatchThreadID)\n"
+         "{\n"
+         "    " +
+         statement +
+         "\n"
+         "}\n";
+}
 
 TEST_F(ShaderCheckTest, UsesTheInstallationsDxcFirstAndReadsItsMessages) {
   // Complains about files holding "BAD"; records how it was called.
@@ -105,6 +109,7 @@ TEST_F(ShaderCheckTest, FallsBackToGlslangAndPlacesItsMessages) {
             std::vector<Json>{diagnostic("shaders/no_entry.hlsl", 0, 0, "error",
                                          "Entry point not found: CSMain")});
 }
+#endif
 
 TEST_F(ShaderCheckTest, FailsWithoutAnyCompilerAndRefusesEscapingPaths) {
   fs::create_directories(fake_bin);
@@ -119,12 +124,14 @@ TEST_F(ShaderCheckTest, FailsWithoutAnyCompilerAndRefusesEscapingPaths) {
 }
 
 TEST_F(ShaderCheckTest, AFailureWithoutReadableMessagesIsStillAnError) {
-  write_script(fake_bin / "dxc", "exit 3\n");
-  write_script(fake_bin / "glslangValidator", "echo 'out of memory'; exit 2\n");
+  testing::install_fake_program(fake_bin / "dxc", "exit 3\n");
+  testing::install_fake_program(fake_bin / "glslangValidator", "out out of memory\nexit 2\n");
   for (const auto& [compiler, text] :
        {std::pair{"dxc", "The shader compiler failed with exit code 3"},
         std::pair{"glslangValidator", "out of memory"}}) {
-    if (std::string(compiler) == "glslangValidator") fs::remove(fake_bin / "dxc");
+    if (std::string(compiler) == "glslangValidator") {
+      fs::remove(fake_bin / ("dxc" + platform.executable_suffix()));
+    }
     testing::ScopedPath path(fake_bin);
     EXPECT_EQ(check(Json::array({file("a.hlsl", "")})).value["diagnostics"],
               Json::array({diagnostic("a.hlsl", 0, 0, "error", text)}))
