@@ -13,6 +13,7 @@ import { SlateManager } from "./workspace/slates";
 document.addEventListener("contextmenu", (event) => event.preventDefault());
 
 function start(): void {
+  performance.mark("page-start");
   const slates: SlateManager = new SlateManager(
     projectStore,
     (container, options) => new GraphEditor(container, options),

@@ -108,6 +108,11 @@ for step in display-open commands-ready view-created window-shown load-started l
   of() { awk -v who="$1" -v s="$step" '$1 == who && $2 == s { print $3 }' "$app/steps" | median; }
   printf '  %-18s %6s / %s\n' "$step" "$(of volmar)" "$(of baseline)"
 done
+# The page's own performance marks (volmar's start-up phases), in the order they came.
+echo "  volmar's page marks:"
+awk '$1 == "volmar" && $2 ~ /^mark-/ { print $2 }' "$app/steps" | sort -u | while read -r step; do
+  printf '%s %s\n' "$(awk -v s="$step" '$1 == "volmar" && $2 == s { print $3 }' "$app/steps" | median)" "$step"
+done | sort -n | while read -r at step; do printf '  %-30s %6s\n' "${step#mark-}" "$at"; done
 per_process() { # <file> <program> <unit>: the median of each process's figures
   cut -d' ' -f2 "$1" | sort -u | while read -r name; do
     figures=$(awk -v w="$2" -v n="$name" '$1 == w && $2 == n { print $3 }' "$1")

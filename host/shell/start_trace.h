@@ -20,8 +20,9 @@ inline void trace_step(const char* program, const char* step) {
 }
 
 // A "load-changed" handler whose data is the program's name: the load's steps, then the page's
-// own (its document arrived, was parsed, had run its scripts), read once its load event has
-// passed, as the load may finish before the page's scripts ran.
+// own (its document arrived, was parsed, had run its scripts, and each performance mark it set as
+// "mark-<name>"), read once its load event has passed, as the load may finish before the page's
+// scripts ran.
 inline void trace_load(WebKitWebView* view, WebKitLoadEvent event, gpointer program) {
   constexpr const char* kSteps[] = {"load-started", "load-redirected", "load-committed",
                                     "load-finished"};
@@ -33,7 +34,9 @@ inline void trace_load(WebKitWebView* view, WebKitLoadEvent event, gpointer prog
       "await new Promise((done) => setTimeout(done));"
       "const t = performance.timing;"
       "return [['page-response-end', t.responseEnd], ['page-interactive', t.domInteractive],"
-      " ['page-scripts-run', t.domContentLoadedEventEnd]]"
+      " ['page-scripts-run', t.domContentLoadedEventEnd],"
+      " ...performance.getEntriesByType('mark')"
+      ".map((m) => ['mark-' + m.name, Math.round(performance.timeOrigin + m.startTime)])]"
       ".map(([s, at]) => `${s} ${at}`).join(' ');";
   webkit_web_view_call_async_javascript_function(
       view, kPageSteps, -1, nullptr, nullptr, nullptr, nullptr,

@@ -30,7 +30,7 @@ export class SlateSelection {
 
   /** Keeps the open slate against the panel's right edge whatever the window's size. */
   followWindowSize(): void {
-    this.place();
+    // Opening a slate places it; placing now would only force a layout while the page is built.
     window.addEventListener("resize", () => {
       if (this.selected !== null && isShown(byId("slate-huge"))) this.place();
     });

@@ -29,8 +29,11 @@ export function startWorkspace({ store, slates, drag, storage }: WorkspaceParts)
   if (started) return;
   started = true;
   console.log("Quib - Initializing (modular)...");
+  // Marks of the start-up phases, which the desktop benchmark prints.
+  performance.mark("workspace-start");
 
   startBrandGlow();
+  performance.mark("brand-glow-built");
 
   const history = new ProjectHistory(store);
   let unsaved: UnsavedChanges | undefined;
@@ -44,13 +47,16 @@ export function startWorkspace({ store, slates, drag, storage }: WorkspaceParts)
     { wireSlateNavigation: () => selection.wire(), placeSlateViews: () => selection.followWindowSize() },
     drag,
   );
+  performance.mark("panel-built");
   slates.initialize();
+  performance.mark("slates-built");
   console.log("Quib Slates initialized");
 
   wireProjectBars(store, history, {
     refreshSaves: () => void panel?.refreshSaves(),
     publish: () => void publishProject(store),
   });
+  performance.mark("project-bars-built");
   void panel?.refreshSaves();
   registerAutosave(store, storage);
   // Whole slates when they were kept; otherwise the variables and subgraphs of the older keys.
@@ -66,5 +72,6 @@ export function startWorkspace({ store, slates, drag, storage }: WorkspaceParts)
   // Names the window "Untitled — Volmar" until a slate is opened.
   unsaved = showUnsavedChanges(store, history, () => slates.activeSlateId);
   askBeforeClosing(unsaved, () => slateAutosave.flush());
+  performance.mark("workspace-built");
   console.log("Quib - Modular initialization complete");
 }

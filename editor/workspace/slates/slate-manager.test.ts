@@ -96,9 +96,14 @@ const shownNodes = (): GraphNode[] => manager.controller("1")!.shownGraph()!.gra
 const lastNode = (): GraphNode => shownNodes()[shownNodes().length - 1];
 
 describe("start-up", () => {
-  it("builds each slate's editors and breadcrumb in its container and skips missing ones", () => {
+  it("builds a slate's editors and breadcrumb in its container on first use and skips missing ones", () => {
+    expect(editors).toHaveLength(2);
+    expect(document.getElementById("project-2-graph-container")!.textContent).toBe("old");
+    manager.activateSlate("2");
+    manager.activateSlate("2");
+    manager.activateSlate("4");
     expect(console.warn).toHaveBeenCalledWith("ProjectManager: Container for project 4 not found");
-    expect(editors).toHaveLength(6);
+    expect(editors).toHaveLength(4);
     const container = document.getElementById("project-2-graph-container")!;
     expect([...container.children].map((c) => c.id || c.className)).toEqual([
       "project-2-task-graph",
@@ -422,7 +427,7 @@ describe("store listeners", () => {
     openNewTask("gpu");
     for (const editor of editors) editor.calls.length = 0;
     store.emit("task-graph-changed");
-    expect(editors.map((e) => e.calls.length)).toEqual([0, 1, 0, 0, 0, 0]);
+    expect(editors.map((e) => e.calls.length)).toEqual([0, 1]);
   });
 
   it("return the active slate to its task graph when a project is loaded", () => {

@@ -1,5 +1,6 @@
-// The four slates: builds each one in its canvas container, activates the one the user selects,
-// and keeps the active slate's visible editor in step with the project store.
+// The four slates: builds each one in its canvas container when it is first used (all four are
+// hidden when the page starts, and eight editors would only delay it), activates the one the user
+// selects, and keeps the active slate's visible editor in step with the project store.
 
 import type { ProjectStore } from "../../model/store";
 import { SLATE_IDS, type SlateId } from "../../model/types";
@@ -32,9 +33,8 @@ export class SlateManager {
     private readonly thumbnailOf?: (slateId: SlateId, taskId: string) => CanvasImageSource | null,
   ) {}
 
-  /** Builds slates "1" to "4" in their containers, then starts following the store. */
+  /** Starts following the store; each slate is built on first use. */
   initialize(): void {
-    for (const slateId of SLATE_IDS) this.buildSlate(slateId);
     this.store.on("task-graph-changed", this.redrawActive);
     this.store.on("project-loaded", this.showLoadedProject);
     this.store.on("subgraph-arguments-changed", this.updateInstances);
@@ -50,7 +50,7 @@ export class SlateManager {
     if (!isSlateId(slateId)) return;
     this.activeId = slateId;
     this.store.setActiveProject(slateId);
-    const slate = this.controllers.get(slateId);
+    const slate = this.controller(slateId);
     if (!slate) return;
     const editor = slate.visibleEditor();
     editor.activate();
@@ -63,8 +63,9 @@ export class SlateManager {
     return this.activeId;
   }
 
+  /** The slate's controller, built in its container on first use; undefined without a container. */
   controller(slateId: SlateId): SlateController | undefined {
-    return this.controllers.get(slateId);
+    return this.controllers.get(slateId) ?? this.buildSlate(slateId);
   }
 
   /** The active slate when one of its graphs has the page's editing keys. */
@@ -73,11 +74,11 @@ export class SlateManager {
     return slate?.visibleEditor().hasKeyboard() ? slate : undefined;
   }
 
-  private buildSlate(slateId: SlateId): void {
+  private buildSlate(slateId: SlateId): SlateController | undefined {
     const container = document.getElementById(`project-${slateId}-graph-container`);
     if (!container) {
       console.warn(`ProjectManager: Container for project ${slateId} not found`);
-      return;
+      return undefined;
     }
     container.replaceChildren();
     container.style.position = "relative";
@@ -95,10 +96,11 @@ export class SlateManager {
     const controller = new SlateController(slateId, this.store, elements, this.createEditor, taskThumbnail);
     this.controllers.set(slateId, controller);
     controller.drawBreadcrumb();
+    return controller;
   }
 
   private activeSlate(): SlateController | undefined {
-    return this.activeId === null ? undefined : this.controllers.get(this.activeId);
+    return this.activeId === null ? undefined : this.controller(this.activeId);
   }
 
   private readonly redrawActive = (): void => {
