@@ -1,6 +1,7 @@
 // The editor page: one project store, four slates drawn by graph editors, and the workspace
 // around them. The page's own context menu never shows; canvases open their search menu instead.
 
+import "./start-mark";
 import { dragManager } from "./canvas/drag/drag-manager";
 import { createNodePreview } from "./canvas/drag/node-preview";
 import { GraphEditor } from "./canvas/graph-editor";
