@@ -48,9 +48,17 @@ describe("buildGenerationPlan", () => {
       [1000, 900],
     ],
     [
-      "negative and oversized numbers pass as they are",
-      taskGraph(["gpu", [sizeNode("display", "-5", "99999999999")]]),
-      [-5, 99999999999],
+      "a display's negative or oversized size keeps the size, as the program would not compile or start",
+      taskGraph([
+        "gpu",
+        [sizeNode("variable_set_buffer", "1024", "768"), sizeNode("display", "-5", "16385")],
+      ]),
+      [1024, 768],
+    ],
+    [
+      "a set-buffer's negative size falls back to the default; the largest texture side passes",
+      taskGraph(["gpu", [sizeNode("variable_set_buffer", "-2.25", "16384")]]),
+      [800, 16384],
     ],
   ])("%s", (_name, graph, expected) => {
     expect(size(graph)).toEqual(expected);

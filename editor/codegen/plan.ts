@@ -32,13 +32,20 @@ export function buildGenerationPlan(taskGraph: TaskGraph): GenerationPlan {
   return plan;
 }
 
-/** `current` when nothing is typed; `fallback` when the text holds no integer or 0. */
+/** The longest texture side Direct3D 12 creates; the program's output texture has this size. */
+const MAX_SIZE = 16384;
+
+/**
+ * `current` when nothing is typed; `fallback` when the text holds no integer, or one that is no
+ * size (0, negative, or past what Direct3D 12 can create), since the program would not compile
+ * or not start with it.
+ */
 function sizeFrom(node: GraphNode, pinId: string, current: number, fallback: number): number {
   const pinValues = node.data?.pinValues;
   const text: unknown = pinValues && Object.hasOwn(pinValues, pinId) ? pinValues[pinId] : undefined;
   if (typeof text !== "string" || text === "") return current;
   const value = readInteger(text);
-  return value === null || value === 0 ? fallback : value;
+  return value === null || value < 1 || value > MAX_SIZE ? fallback : value;
 }
 
 /**
