@@ -4,6 +4,7 @@ import {
   CPU_NODE_TYPES,
   createNodeRecord,
   findNodeType,
+  GPU_MATHS_NODE_TYPES,
   GPU_NODE_CATALOG,
   GPU_NODE_TYPES,
   nodeCatalogFor,
@@ -35,9 +36,10 @@ describe("node catalog lists", () => {
       3, 37, 12, 29,
     ]);
     expect(CPU_NODE_CATALOG).toHaveLength(49);
-    expect(GPU_NODE_CATALOG).toHaveLength(66);
+    expect(GPU_NODE_CATALOG).toHaveLength(104);
     expect(CPU_NODE_CATALOG.slice(0, 37)).toEqual(SHARED_NODE_TYPES);
-    expect(GPU_NODE_CATALOG.slice(37)).toEqual(GPU_NODE_TYPES);
+    expect(GPU_NODE_CATALOG.slice(37, 66)).toEqual(GPU_NODE_TYPES);
+    expect(GPU_NODE_CATALOG.slice(66)).toEqual(GPU_MATHS_NODE_TYPES);
   });
 
   it.each(ALL_LISTS)("%s: unique type ids, unique pin ids per side, well-formed pins", (_, list) => {
@@ -55,6 +57,14 @@ describe("node catalog lists", () => {
       }
       if (definition.indicatorColor) expect(definition.indicatorColor).toMatch(/^#[0-9a-f]{6}$/);
     }
+  });
+
+  it("describes every maths and frame-input type in one line; the older types keep no description", () => {
+    for (const definition of GPU_MATHS_NODE_TYPES)
+      expect(definition.description, definition.id).toMatch(/^[^\n]{10,100}$/);
+    expect([...SHARED_NODE_TYPES, ...CPU_NODE_TYPES, ...GPU_NODE_TYPES].filter((d) => d.description)).toEqual(
+      [],
+    );
   });
 
   it("hides only the project entry", () => {
@@ -156,7 +166,7 @@ describe("search grouping", () => {
       ["Logic", 10],
       ["Math", 10],
       ["SubGraph", 3],
-      ["Geometry", 3],
+      ["Geometry", 9],
       ["Task", 2],
       ["Spatial", 5],
       ["Buffer", 1],
@@ -167,6 +177,12 @@ describe("search grouping", () => {
       ["Pixel", 1],
       ["Texture", 2],
       ["Convert", 3],
+      ["Trigonometry", 7],
+      ["Powers", 7],
+      ["Rounding", 6],
+      ["Interpolation", 4],
+      ["Noise", 3],
+      ["Frame", 5],
     ]);
     const vector = searchNodeTypes(GPU_NODE_CATALOG, "").find((g) => g.category === "Vector")!;
     expect(vector.types.at(-1)!.id).toBe("make_uvec2");

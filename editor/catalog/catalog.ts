@@ -3,14 +3,22 @@
 import type { GraphNode, PinRecord, Position } from "../model/types";
 import { CPU_NODE_TYPES } from "./cpu";
 import { GPU_NODE_TYPES } from "./gpu";
+import { GPU_MATHS_NODE_TYPES } from "./gpu-maths";
 import { SHARED_NODE_TYPES } from "./shared";
 import type { NodeTypeDefinition, NodeTypeList, PinDefinition, SearchGroup } from "./types";
 
 /** Vocabulary of a CPU task's node graph (49 types). */
 export const CPU_NODE_CATALOG: NodeTypeList = [...SHARED_NODE_TYPES, ...CPU_NODE_TYPES];
 
-/** Vocabulary of a GPU task's node graph, and of a node graph editor before any task is opened (66 types). */
-export const GPU_NODE_CATALOG: NodeTypeList = [...SHARED_NODE_TYPES, ...GPU_NODE_TYPES];
+/**
+ * Vocabulary of a GPU task's node graph, and of a node graph editor before any task is opened
+ * (104 types): the shared and GPU lists, then the maths and frame inputs.
+ */
+export const GPU_NODE_CATALOG: NodeTypeList = [
+  ...SHARED_NODE_TYPES,
+  ...GPU_NODE_TYPES,
+  ...GPU_MATHS_NODE_TYPES,
+];
 
 /** The node vocabulary of a task: CPU for "cpu", GPU for anything else. */
 export function nodeCatalogFor(taskType: string): NodeTypeList {

@@ -3,6 +3,7 @@ export { TASK_TYPES } from "./taskTypes";
 export { SHARED_NODE_TYPES } from "./shared";
 export { CPU_NODE_TYPES } from "./cpu";
 export { GPU_NODE_TYPES } from "./gpu";
+export { GPU_MATHS_NODE_TYPES } from "./gpu-maths";
 export {
   CPU_NODE_CATALOG,
   GPU_NODE_CATALOG,

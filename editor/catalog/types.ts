@@ -32,6 +32,8 @@ export interface NodeTypeDefinition {
   readonly indicatorColor?: string;
   /** Never offered in the search menu. */
   readonly hidden?: boolean;
+  /** One line on what the node computes, shown beside its name in the search menu. */
+  readonly description?: string;
   readonly inputs: readonly PinDefinition[];
   readonly outputs: readonly PinDefinition[];
 }

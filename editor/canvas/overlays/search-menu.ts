@@ -76,6 +76,7 @@ export class SearchMenu {
       for (const type of group.types) {
         const item = row("node-search-item", type.name);
         item.dataset.typeId = type.id;
+        if (type.description) item.title = type.description;
         item.addEventListener("click", () => this.host.choose(type.id));
         rows.push(item);
       }
