@@ -86,7 +86,7 @@ describe("pin parts", () => {
     outputs: [data("value", "", { hasInput: true })],
   };
 
-  it("puts value boxes after input labels and before outputs, and drops them while wired", () => {
+  it("puts value boxes after input labels and before outputs, and drops an input's while wired", () => {
     const { layout } = laidOut(boxed, { pinValues: { w: "640" } });
     expect(layout.inputs[0]!.pin.inputValue).toBe("640");
     expect(valueBoxRect(layout.inputs[0]!, config, measure)).toEqual({
@@ -104,10 +104,14 @@ describe("pin parts", () => {
 
     const wired = new ConnectedPins([
       { id: "c", fromNodeId: "m", fromPinId: "x", toNodeId: "n", toPinId: "w" },
+      { id: "d", fromNodeId: "n", fromPinId: "value", toNodeId: "m", toPinId: "y" },
     ]);
     const { layout: wiredLayout } = laidOut(boxed, {}, wired);
     expect(valueBoxRect(wiredLayout.inputs[0]!, config, measure)).toBeNull();
     expect(hitValueBox(wiredLayout, worldPoint(150, 255), config, measure)).toBeNull();
+    // A wired constant's value stays on show and editable.
+    expect(valueBoxRect(wiredLayout.outputs[0]!, config, measure)).not.toBeNull();
+    expect(hitValueBox(wiredLayout, worldPoint(220, 255), config, measure)?.slot.pin.id).toBe("value");
   });
 
   it("hits the toggle of a free switch only", () => {

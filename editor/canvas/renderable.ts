@@ -86,7 +86,8 @@ export function toRenderableNode(
       switchValue: ownEntry(node.switchValues, pin.id) === true,
       isConnected,
       inputValue: ownEntry(node.pinValues, pin.id) ?? "",
-      hasInput: pin.hasInput === true && !isConnected,
+      // A wire replaces an input's typed value; an output (a constant) keeps showing its own.
+      hasInput: pin.hasInput === true && (isOutput || !isConnected),
     };
   };
   return {
