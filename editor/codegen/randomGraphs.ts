@@ -7,7 +7,7 @@
 import { CPU_NODE_CATALOG, GPU_NODE_CATALOG, createNodeRecord } from "../catalog";
 import type { NodeTypeDefinition } from "../catalog/types";
 import type { GraphNode, NodeConnection, NodeGraph, Task } from "../model/types";
-import { displayNameOf, packageNameOf } from "../workspace/publish/names";
+import { displayNameOf, packageNameOf } from "./packageNames";
 
 /** A slate as the publish flow hands it to the generator. */
 export interface RandomSlate {

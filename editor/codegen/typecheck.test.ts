@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { afterAll, describe, expect, it } from "vitest";
 import { createEntryTask } from "../model/templates";
 import { projectStore } from "../model/store";
-import { displayNameOf, packageNameOf } from "../workspace/publish/names";
+import { displayNameOf, packageNameOf } from "./packageNames";
 import { CargoCheckFolder } from "./cargoCheck";
 import { generateGoldenCases } from "./goldenCases";
 import { generateProject, type ProjectFile } from "./project";

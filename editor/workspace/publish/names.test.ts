@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { folderOf } from "./success-dialog";
-import { displayNameOf, packageNameOf } from "./names";
+import { displayNameOf, packageNameOf } from "../../codegen/packageNames";
 
 describe("publish names", () => {
   it.each([

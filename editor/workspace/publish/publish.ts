@@ -9,7 +9,7 @@ import { describeProblems, type TaskProblems } from "../problems/shader-problems
 import { failureText, projectNameInput } from "../storage";
 import { followBuild, newBuildId, progressText, readCargoLine, type BuildProgress } from "./build-progress";
 import { hideCompileOverlay, setCompileProgress, showCompileOverlay } from "./compile-overlay";
-import { displayNameOf, packageNameOf } from "./names";
+import { displayNameOf, packageNameOf } from "../../codegen/packageNames";
 import { showSuccessDialog } from "./success-dialog";
 
 interface BuildResult {
