@@ -59,6 +59,10 @@ describe("undo and redo", () => {
     await expect.poll(() => page.title()).toBe("● UL — Volmar");
     expect(await unsavedMarks(page, "1")).toEqual([true, true, true]);
     await expect.poll(() => taskPositions(page, "1")).toEqual([{ x: 400, y: 200 }]);
+    // The title's dot stands for every slate, also while a slate without changes is open.
+    await page.click('.slate-indicator[data-slate-id="2"]');
+    expect(await page.title()).toBe("● UR — Volmar");
+    await page.click('.slate-indicator[data-slate-id="1"]');
 
     // One drag, many pointer moves: one step.
     const box = (await tasks.boundingBox())!;
@@ -151,7 +155,8 @@ describe("a crash of the host", () => {
     // The new address differs only in its token, after the "#": a reload loads it.
     await page.goto(second.url);
     await page.reload();
-    await page.waitForFunction(() => document.title === "Untitled — Volmar");
+    // The restored slate is unsaved: the title's dot says so before any slate is opened.
+    await page.waitForFunction(() => document.title === "● Untitled — Volmar");
 
     await openSlate(page, "3");
     expect(await page.inputValue("#project-3-name-input")).toBe("Before the crash");

@@ -46,8 +46,10 @@ describe("quadrant view and slates", () => {
     await page.click('.slate-indicator[data-slate-id="1"]');
     expect(await visible(page, "#projects-workspace")).toBe(true);
     expect(await page.locator(".slate-view:visible").count()).toBe(0);
+    // From the quadrant view an indicator opens its slate, as its card does.
     await page.click('.slate-indicator[data-slate-id="2"]');
-    expect(await page.locator(".slate-view:visible").count()).toBe(0);
+    expect(await visible(page, "#project-2-view")).toBe(true);
+    expect(await visible(page, "#projects-workspace")).toBe(false);
   });
 });
 

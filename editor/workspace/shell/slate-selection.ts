@@ -11,7 +11,10 @@ export class SlateSelection {
 
   constructor(private readonly activateSlate: (slateId: SlateId) => void) {}
 
-  /** Cards open their slate; indicators switch slates, or return to the quadrant view from the open one. */
+  /**
+   * Cards open their slate; so do indicators, which switch slates, or return to the quadrant view
+   * from the open one.
+   */
   wire(): void {
     for (const card of document.querySelectorAll<HTMLElement>("#projects-workspace [data-project-id]")) {
       const slateId = asSlateId(card.dataset.projectId);
@@ -21,7 +24,6 @@ export class SlateSelection {
       const slateId = asSlateId(indicator.dataset.slateId);
       if (!slateId) continue;
       indicator.addEventListener("click", () => {
-        if (this.selected === null) return;
         if (slateId === this.selected) this.showQuadrants();
         else this.select(slateId);
       });

@@ -1,28 +1,34 @@
 // Unsaved changes made visible and protected: a marker on each slate's indicator, card and project
-// bar, the window title after the active slate, and a question before the window closes over them.
+// bar, the window title after the active slate (its dot for any slate with unsaved changes), and a
+// question before the window closes over them.
 
 import type { ProjectHistory } from "../../model/history";
+import { ask, type Question } from "./ask";
 import type { ProjectStore } from "../../model/store";
 import { SLATE_IDS } from "../../model/types";
 
 declare global {
   interface Window {
     /** Asked by the desktop shell when the user closes the window: may it close? */
-    volmarCloseRequest?: () => boolean;
+    volmarCloseRequest?: () => Promise<boolean>;
   }
 }
 
-export const UNTITLED_TITLE = "Untitled — Volmar";
+const UNTITLED_NAME = "Untitled";
 const UNSAVED_TITLE_MARK = "● ";
 
-/** "<name> — Volmar", marked while the slate has unsaved changes. */
+/** "<name> — Volmar", marked while some slate has unsaved changes. */
 export function windowTitle(name: string, unsaved: boolean): string {
   return `${unsaved ? UNSAVED_TITLE_MARK : ""}${name} — Volmar`;
 }
 
-export function closeQuestion(names: readonly string[]): string {
+export function closeQuestion(names: readonly string[]): Question {
   const quoted = names.map((name) => `"${name}"`).join(", ");
-  return `${quoted} ${names.length === 1 ? "has" : "have"} unsaved changes. Close Volmar anyway?`;
+  return {
+    text: `${quoted} ${names.length === 1 ? "has" : "have"} unsaved changes.`,
+    detail: "The autosave keeps them for the next start, but they are not saved as a project.",
+    proceed: "Close without saving",
+  };
 }
 
 export interface UnsavedChanges {
@@ -57,10 +63,9 @@ export function showUnsavedChanges(
       }
     }
     const slateId = openedSlate() === null ? null : store.activeProjectId;
-    const title =
-      slateId === null
-        ? UNTITLED_TITLE
-        : windowTitle(store.getProjectName(slateId), history.isUnsaved(slateId));
+    // Work unsaved in any slate is at risk when the window closes, so the dot stands for all four.
+    const anyUnsaved = SLATE_IDS.some((each) => history.isUnsaved(each));
+    const title = windowTitle(slateId === null ? UNTITLED_NAME : store.getProjectName(slateId), anyUnsaved);
     if (document.title !== title) document.title = title;
   };
   history.onChange(update);
@@ -81,10 +86,15 @@ export function askBeforeClosing(changes: UnsavedChanges, beforeClose: () => voi
     // Older engines ask only when a return value is set.
     event.returnValue = "";
   });
+  let asking: Promise<boolean> | null = null;
   window.volmarCloseRequest = () => {
-    const names = changes.unsavedNames();
-    const mayClose = names.length === 0 || window.confirm(closeQuestion(names));
-    if (mayClose) beforeClose();
-    return mayClose;
+    // A second close while the question is open waits for the same answer.
+    asking ??= (async () => {
+      const names = changes.unsavedNames();
+      const mayClose = names.length === 0 || (await ask(closeQuestion(names)));
+      if (mayClose) beforeClose();
+      return mayClose;
+    })().finally(() => (asking = null));
+    return asking;
   };
 }
