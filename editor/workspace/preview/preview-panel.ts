@@ -3,6 +3,7 @@
 // resizes it from its corner and folds it to its title bar; size and fold are remembered.
 
 import "./preview.css";
+import { formatSeconds, PreviewClock } from "./preview-clock";
 import { PreviewFeed, type PreviewResult } from "./preview-feed";
 
 const LAYOUT_KEY = "volmar_preview_panel";
@@ -40,6 +41,16 @@ export class PreviewPanel {
   private readonly feed: PreviewFeed;
   private layout: Layout;
   private shader: string | null = null;
+  // Graphs that read Time or Frame play; Mouse is the pointer's last place over the image.
+  private readonly clock = new PreviewClock();
+  private readonly playButton = element("button", "preview-panel-play");
+  private readonly restartButton = element("button", "preview-panel-restart");
+  private readonly timeLabel = element("span", "preview-panel-time");
+  private readonly clockControls = element("div", "preview-panel-clock");
+  private readsClock = false;
+  private readsMouse = false;
+  private mouse: [number, number] = [0, 0];
+  private nextFrame = 0;
 
   constructor(
     container: HTMLElement,
@@ -54,7 +65,18 @@ export class PreviewPanel {
     title.textContent = "Preview";
     this.toggle.type = "button";
     this.toggle.addEventListener("click", () => this.setCollapsed(!this.layout.collapsed));
-    header.append(title, this.toggle);
+    this.playButton.type = "button";
+    this.playButton.addEventListener("click", () => this.setPlaying(!this.clock.playing));
+    this.restartButton.type = "button";
+    this.restartButton.textContent = "⟲";
+    this.restartButton.title = "Back to time 0";
+    this.restartButton.addEventListener("click", () => this.restart());
+    this.clockControls.append(this.playButton, this.timeLabel, this.restartButton);
+    this.clockControls.hidden = true;
+    this.clock.play();
+    this.showClock();
+    this.image.addEventListener("mousemove", (event) => this.followPointer(event));
+    header.append(title, this.clockControls, this.toggle);
     this.note.textContent = "Inputs from other tasks, textures and buffers read as zero here.";
     this.body.append(this.image, this.status);
     this.root.append(header, this.body, this.note);
@@ -67,11 +89,17 @@ export class PreviewPanel {
     new ResizeObserver(() => this.followResize()).observe(this.body);
   }
 
-  /** Shows the panel for a shader and asks for its pixels at the panel's size. */
-  show(hlsl: string, zeroInputs: boolean): void {
+  /**
+   * Shows the panel for a shader and asks for its pixels at the panel's size. `frameInputs`
+   * names the frame's inputs the shader reads ("time", "frame", "mouse").
+   */
+  show(hlsl: string, zeroInputs: boolean, frameInputs: ReadonlySet<string> = new Set()): void {
     this.root.hidden = false;
     this.note.hidden = !zeroInputs;
     this.shader = hlsl;
+    this.readsClock = frameInputs.has("time") || frameInputs.has("frame");
+    this.readsMouse = frameInputs.has("mouse");
+    this.clockControls.hidden = !this.readsClock;
     this.refresh();
   }
 
@@ -79,6 +107,60 @@ export class PreviewPanel {
     this.root.hidden = true;
     this.shader = null;
     this.feed.cancel();
+    this.stopFrames();
+  }
+
+  /** Whether the panel is drawing frame after frame (for tests and the benchmark). */
+  get playing(): boolean {
+    return this.readsClock && this.clock.playing;
+  }
+
+  private setPlaying(playing: boolean): void {
+    if (playing) this.clock.play();
+    else this.clock.pause();
+    this.showClock();
+    if (playing) this.refresh();
+    else this.stopFrames();
+  }
+
+  private restart(): void {
+    this.clock.restart();
+    this.showClock();
+    this.refresh();
+  }
+
+  private showClock(): void {
+    const playing = this.clock.playing;
+    this.playButton.textContent = playing ? "❚❚" : "▶";
+    this.playButton.title = playing ? "Pause" : "Play";
+    this.timeLabel.textContent = formatSeconds(this.clock.seconds);
+  }
+
+  /** The pointer in output pixels: the image is stretched over the panel's body. */
+  private followPointer(event: MouseEvent): void {
+    const box = this.image.getBoundingClientRect();
+    if (box.width === 0 || box.height === 0) return;
+    this.mouse = [
+      ((event.clientX - box.left) / box.width) * this.image.width,
+      ((event.clientY - box.top) / box.height) * this.image.height,
+    ];
+    // While playing, the next frame takes it.
+    if (this.readsMouse && !this.playing) this.refresh();
+  }
+
+  /** The next frame once the page has drawn, so frames never crowd out the editor's own work. */
+  private scheduleFrame(): void {
+    if (this.nextFrame !== 0 || !this.playing || this.shader === null || this.layout.collapsed) return;
+    this.nextFrame = requestAnimationFrame(() => {
+      this.nextFrame = 0;
+      this.clock.frame += 1;
+      this.refresh();
+    });
+  }
+
+  private stopFrames(): void {
+    cancelAnimationFrame(this.nextFrame);
+    this.nextFrame = 0;
   }
 
   private refresh(): void {
@@ -88,6 +170,9 @@ export class PreviewPanel {
       hlsl: this.shader,
       width: side(this.body.clientWidth || this.layout.width),
       height: side(this.body.clientHeight || this.layout.height),
+      time: this.clock.seconds,
+      frame: this.clock.frame,
+      mouse: this.mouse,
     });
   }
 
@@ -103,6 +188,9 @@ export class PreviewPanel {
       this.status.textContent = "";
       this.root.classList.remove("failed");
     }
+    if (this.readsClock) this.showClock();
+    // A failing shader is shown once, not asked for again every frame.
+    if (!("error" in result)) this.scheduleFrame();
   }
 
   private setCollapsed(collapsed: boolean): void {

@@ -16,6 +16,11 @@ export interface PreviewJob {
   hlsl: string;
   width: number;
   height: number;
+  /** The frame's inputs; absent ones are 0 (a still picture at time 0). */
+  time?: number;
+  frame?: number;
+  /** The pointer in output pixels. */
+  mouse?: [number, number];
 }
 
 /** Runs one shader; requests with the same `slate` replace older ones still waiting in the host. */
