@@ -64,7 +64,16 @@ export const MAX_ZOOM = 4;
  * world point under the pointer stays there. At a clamp the view is returned unchanged.
  */
 export function zoomStep(view: ViewTransform, pointer: ScreenPoint, deltaY: number): ViewTransform {
-  const factor = deltaY > 0 ? 0.9 : 1.1;
+  return zoomBy(view, pointer, wheelStepFactor(deltaY));
+}
+
+/** One wheel notch's zoom factor: 0.9 for a positive vertical delta (towards the user), else 1.1. */
+export function wheelStepFactor(deltaY: number): number {
+  return deltaY > 0 ? 0.9 : 1.1;
+}
+
+/** Zoom times `factor` about the pointer, clamped; at a clamp the view is returned unchanged. */
+export function zoomBy(view: ViewTransform, pointer: ScreenPoint, factor: number): ViewTransform {
   const zoom = Math.min(MAX_ZOOM, Math.max(MIN_ZOOM, view.zoom * factor));
   if (zoom === view.zoom) return view;
   const anchor = screenToWorld(view, pointer);

@@ -9,7 +9,7 @@ import {
   viewportPoint,
   worldPoint,
   worldToScreen,
-  zoomStep,
+  zoomBy,
   type ScreenPoint,
   type ViewportPoint,
   type ViewTransform,
@@ -26,12 +26,14 @@ import { handleDoubleClick } from "./interaction/double-click";
 import type { EditorContext, Gesture } from "./interaction/gesture";
 import { findHover, sameHover } from "./interaction/hover";
 import { forget, isTextField, markPressed, ownsKeyboard, ownsViewKeys } from "./interaction/keyboard-focus";
+import { Panning } from "./interaction/panning";
 import { handlePress, topmostNodeAt } from "./interaction/press";
+import { WheelReader } from "./interaction/wheel";
 import { boundsOf, framingView } from "./framing";
 import { ViewControls } from "./view-controls";
 import { crowdedInputs, wireEnds } from "./wires/wire-ends";
 import { hitWire } from "./wires/wire-hit";
-import { drawCrowdedInputs, drawWireHalo } from "./wires/wire-marks";
+import { drawCrowdedInputs, drawSelectedWire, drawWireHalo } from "./wires/wire-marks";
 import { drawProblemMarks, problemAt } from "./problem-mark";
 import type { MeasureLabel } from "./layout";
 import { NodeBitmaps } from "./node-bitmaps";
@@ -40,6 +42,7 @@ import type { GraphEditorOptions } from "./options";
 import { PinInputEditor } from "./overlays/pin-input-editor";
 import { RenameField, type RenameTarget } from "./overlays/rename-field";
 import { SearchMenu } from "./overlays/search-menu";
+import { WireMenu } from "./overlays/wire-menu";
 import { ownEntry } from "./records";
 import { renderPass } from "./render-pass";
 import { WireLayer } from "./wire-layer";
@@ -53,6 +56,10 @@ export class GraphEditor {
   private hover: Hover | null = null;
   /** The wire under the pointer, shown with a halo; Alt+click removes it. */
   private hoveredWireId: string | null = null;
+  /** The wire a click selected: highlighted, removed by Delete. */
+  private selectedWireId: string | null = null;
+  /** Space is down (outside text fields): a left press pans. */
+  private spaceHeld = false;
   private gesture: Gesture | null = null;
   private pixelRatio = 1;
   private readonly image: HTMLImageElement;
@@ -61,6 +68,7 @@ export class GraphEditor {
   private readonly wireLayer = new WireLayer();
   private readonly memo = new FrameMemo();
   private readonly searchMenu: SearchMenu;
+  private readonly wireMenu: WireMenu;
   private readonly renameField: RenameField;
   private readonly pinEditor: PinInputEditor;
   private readonly dropZone: DropZone;
@@ -69,6 +77,7 @@ export class GraphEditor {
   private readonly context: EditorContext;
   /** Detaches every listener the editor attached. */
   private readonly listeners = new AbortController();
+  private readonly wheelReader = new WheelReader();
   /** Where the pointer was last seen over the canvas, in world units. */
   private pointerAt: WorldPoint | null = null;
   /** Canvas position at which the search menu was opened. */
@@ -104,6 +113,11 @@ export class GraphEditor {
         this.hideSearchMenu();
       },
     });
+    this.wireMenu = new WireMenu((wireId) => {
+      this.options.removeConnection?.(wireId);
+      if (this.selectedWireId === wireId) this.selectedWireId = null;
+      this.render();
+    });
     this.renameField = new RenameField((target, name) => this.applyRename(target, name));
     this.pinEditor = new PinInputEditor((target, value) => {
       if (!this.options.onPinValueChange) return;
@@ -120,6 +134,8 @@ export class GraphEditor {
     document.addEventListener("mouseup", this.onPageRelease, { signal });
     document.addEventListener("click", this.onPageClick, { signal });
     document.addEventListener("keydown", this.onPageKey, { signal });
+    document.addEventListener("keyup", this.onPageKeyUp, { signal });
+    window.addEventListener("blur", () => this.holdSpace(false), { signal });
 
     this.viewControls = new ViewControls(container, {
       resetView: () => this.homeView(),
@@ -200,10 +216,14 @@ export class GraphEditor {
         selectionBox: gesture?.selectionBox ?? null,
         marks: {
           underNodes: (ctx) => {
-            const wire = this.hoveredWireId;
-            const connection = wire === null ? undefined : frame.connections().find((c) => c.id === wire);
-            const ends = connection && wireEnds(frame, connection);
-            if (ends) drawWireHalo(ctx, ends);
+            const endsOf = (wire: string | null) => {
+              const connection = wire === null ? undefined : frame.connections().find((c) => c.id === wire);
+              return connection && wireEnds(frame, connection);
+            };
+            const selected = endsOf(this.selectedWireId);
+            if (selected) drawSelectedWire(ctx, selected);
+            const hovered = this.hoveredWireId === this.selectedWireId ? null : endsOf(this.hoveredWireId);
+            if (hovered) drawWireHalo(ctx, hovered);
           },
           overNodes: (ctx) => {
             drawCrowdedInputs(ctx, frame, crowdedInputs(frame));
@@ -373,6 +393,7 @@ export class GraphEditor {
     dragManager.unregisterDropZone(this.dropZone);
     this.resizeObserver.disconnect();
     this.searchMenu.destroy();
+    this.wireMenu.destroy();
     this.renameField.destroy();
     this.pinEditor.destroy();
     this.viewControls.destroy();
@@ -404,6 +425,15 @@ export class GraphEditor {
       setSelection: (ids) => {
         this.selection = ids;
       },
+      get selectedWireId() {
+        return editor.selectedWireId;
+      },
+      selectWire: (id) => {
+        this.selectedWireId = id;
+      },
+      get spaceHeld() {
+        return editor.spaceHeld;
+      },
       announceSelection: () => this.options.onSelectionChange?.(new Set(this.selection)),
       setPan: (panX, panY) => Object.assign(this.view, { panX, panY }),
       snapshot: () => new GraphFrame(this.options, this.memo),
@@ -421,6 +451,7 @@ export class GraphEditor {
     // A middle press would otherwise start the browser's own scrolling.
     if (event.button === 1) event.preventDefault();
     this.gesture = handlePress(this.context, event);
+    this.canvas.classList.toggle("panning", this.gesture instanceof Panning);
   };
 
   private readonly onPageMove = (event: MouseEvent): void => {
@@ -438,11 +469,7 @@ export class GraphEditor {
     const point = this.screenToWorld(this.canvasPosition(event));
     this.pointerAt = inside ? point : null;
     const hover = frame && findHover(frame, point, Boolean(this.options.onAddPin));
-    // Wires lie under nodes: only one over empty canvas is under the pointer.
-    const wire =
-      frame && !hover && this.options.removeConnection && !topmostNodeAt(frame, point)
-        ? (hitWire(frame, point, this.view.zoom)?.id ?? null)
-        : null;
+    const wire = frame && !hover ? this.wireAt(point, frame) : null;
     const problemOf = this.options.getNodeProblem;
     const problem = frame && problemOf ? problemAt(frame, point, problemOf) : "";
     if (this.canvas.title !== problem) this.canvas.title = problem;
@@ -453,10 +480,17 @@ export class GraphEditor {
     }
   };
 
+  /** The wire a press at the point would take: wires lie under nodes, so only one over empty canvas. */
+  private wireAt(point: WorldPoint, frame = new GraphFrame(this.options, this.memo)): string | null {
+    if (!this.options.removeConnection || topmostNodeAt(frame, point)) return null;
+    return hitWire(frame, point, this.view.zoom)?.id ?? null;
+  }
+
   private readonly onPageRelease = (event: MouseEvent): void => {
     const gesture = this.gesture;
     if (!gesture) return;
     this.gesture = null;
+    this.canvas.classList.remove("panning");
     this.hoveredWireId = null;
     gesture.release(event);
     this.render();
@@ -474,7 +508,12 @@ export class GraphEditor {
 
   private readonly onPageKey = (event: KeyboardEvent): void => {
     if (isTextField(document.activeElement) || event.ctrlKey || event.metaKey || event.altKey) return;
-    if (event.key === "Delete") {
+    if (event.key === " ") {
+      if (!ownsViewKeys(this, this.canvas)) return;
+      // Held for a pan: the page must neither scroll nor press a focused button.
+      event.preventDefault();
+      this.holdSpace(true);
+    } else if (event.key === "Delete") {
       if (this.hasKeyboard()) deleteSelection(this.context);
     } else if (event.key === "f" || event.key === "F" || event.key === "Home") {
       if (!ownsViewKeys(this, this.canvas)) return;
@@ -484,9 +523,24 @@ export class GraphEditor {
     }
   };
 
+  private readonly onPageKeyUp = (event: KeyboardEvent): void => {
+    if (event.key === " ") this.holdSpace(false);
+  };
+
+  private holdSpace(held: boolean): void {
+    this.spaceHeld = held;
+    this.canvas.classList.toggle("space-pan", held);
+  }
+
   private readonly onWheel = (event: WheelEvent): void => {
     event.preventDefault();
-    const next = zoomStep(this.view, this.canvasPosition(event), event.deltaY);
+    const intent = this.wheelReader.read(event);
+    let next: ViewTransform;
+    if (intent.kind === "pan") {
+      next = { ...this.view, panX: this.view.panX - intent.dx, panY: this.view.panY - intent.dy };
+    } else {
+      next = zoomBy(this.view, this.canvasPosition(event), intent.factor);
+    }
     if (next === this.view) return;
     Object.assign(this.view, next);
     this.render();
@@ -496,6 +550,15 @@ export class GraphEditor {
 
   private readonly onContextMenu = (event: MouseEvent): void => {
     event.preventDefault();
-    this.showSearchMenu(viewportPoint(event.clientX, event.clientY));
+    const at = viewportPoint(event.clientX, event.clientY);
+    const wire = this.wireAt(this.screenToWorld(this.canvasPosition(event)));
+    if (wire !== null) {
+      this.selectedWireId = wire;
+      this.hideSearchMenu();
+      this.wireMenu.show(wire, at);
+      this.render();
+      return;
+    }
+    this.showSearchMenu(at);
   };
 }

@@ -15,7 +15,7 @@ const session = useCanvasSession();
 const menu = (page: Page) => page.locator(".node-search-menu");
 const rows = (page: Page) =>
   page.$$eval(".node-search-results > div", (all) =>
-    all.map((row) => `${row.className}: ${row.textContent}`),
+    all.map((row) => `${row.classList[0]}: ${row.textContent}`),
   );
 
 /** Zooms in three steps about one point and pans by a middle drag elsewhere. */

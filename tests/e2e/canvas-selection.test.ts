@@ -121,12 +121,12 @@ describe("view", () => {
     await page.close();
   });
 
-  it("zooms about the pointer, one step per wheel event, within 0.25..4", async () => {
+  it("zooms about the pointer, one step per mouse-wheel event, within 0.25..4", async () => {
     const page = await openEditors(session(), { nodes: NODES });
     const pointer = await toViewport(page, 123, 77);
     await page.mouse.move(pointer.x, pointer.y);
     await page.mouse.wheel(0, -300);
-    await page.mouse.wheel(0, -5);
+    await page.mouse.wheel(0, -53);
     await page.waitForFunction(() => window.canvasTest.view().zoom > 1.2);
     expect((await view(page)).zoom).toBeCloseTo(1.21, 10);
     const still = await toViewport(page, 123, 77);

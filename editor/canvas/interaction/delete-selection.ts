@@ -1,10 +1,26 @@
-// Delete: removes the selected nodes except entry and result nodes, their wires first.
+// Delete: removes the selected wire, or the selected nodes except entry and result nodes, their
+// wires first.
 
 import { PROTECTED_NODE_TYPES } from "../options";
 import type { EditorContext } from "./gesture";
 
 export function deleteSelection(editor: EditorContext): void {
   const options = editor.options;
+  const wire = editor.selectedWireId;
+  if (wire !== null) {
+    editor.selectWire(null);
+    if (
+      options.removeConnection &&
+      editor
+        .snapshot()
+        .connections()
+        .some((c) => c.id === wire)
+    ) {
+      options.removeConnection(wire);
+    }
+    editor.render();
+    return;
+  }
   if (editor.selectedNodeIds.size === 0 || !options.removeNode) return;
   const frame = editor.snapshot();
   const deletable = [...editor.selectedNodeIds].filter((id) => {

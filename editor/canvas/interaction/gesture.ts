@@ -13,6 +13,11 @@ export interface EditorContext {
   readonly selectedNodeIds: ReadonlySet<string>;
   /** Replaces the selection without telling the owner. */
   setSelection(ids: Set<string>): void;
+  /** The wire a click selected, or null; it and selected nodes never go together. */
+  readonly selectedWireId: string | null;
+  selectWire(id: string | null): void;
+  /** Space is held: a left press pans. */
+  readonly spaceHeld: boolean;
   /** Tells the owner about the current selection. */
   announceSelection(): void;
   setPan(panX: number, panY: number): void;

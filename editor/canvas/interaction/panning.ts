@@ -1,4 +1,5 @@
-// Middle-button pan: the view follows the pointer one to one.
+// Pan with the middle button, or the left one while Space is held: the view follows the pointer
+// one to one.
 
 import type { EditorContext, Gesture } from "./gesture";
 

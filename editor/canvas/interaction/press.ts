@@ -21,6 +21,9 @@ export function handlePress(editor: EditorContext, event: MouseEvent): Gesture |
   const at = editor.canvasPosition(event);
   const point = screenToWorld(editor.view, at);
   const frame = editor.snapshot();
+  editor.selectWire(null);
+
+  if (editor.spaceHeld && event.button === LEFT_BUTTON) return new Panning(editor, event);
 
   if (options.onAddPin) {
     for (const laid of laidOutNodes(frame)) {
@@ -81,10 +84,21 @@ export function handlePress(editor: EditorContext, event: MouseEvent): Gesture |
     return drag;
   }
 
-  if (event.button === LEFT_BUTTON && event.altKey && options.removeConnection) {
+  // A wire on empty canvas: Alt+click removes it; a left or right press selects it (a right
+  // press then offers "Delete wire").
+  if (event.button !== MIDDLE_BUTTON && options.removeConnection) {
     const wire = hitWire(frame, point, editor.view.zoom);
-    if (wire) {
+    if (wire && event.button === LEFT_BUTTON && event.altKey) {
       options.removeConnection(wire.id);
+      editor.render();
+      return null;
+    }
+    if (wire) {
+      if (editor.selectedNodeIds.size > 0) {
+        editor.setSelection(new Set());
+        editor.announceSelection();
+      }
+      editor.selectWire(wire.id);
       editor.render();
       return null;
     }

@@ -1,5 +1,6 @@
-// The add-node search menu: a text field over the matching types grouped by category. Names and
-// categories are set as text, never as markup.
+// The add-node search menu: a text field over the matching types grouped by category. One item
+// is highlighted, the first match at each change of the text; the arrow keys and the pointer
+// move the highlight and Enter takes it. Names and categories are set as text, never as markup.
 
 import { searchNodeTypes } from "../../catalog/catalog";
 import type { NodeTypeDefinition } from "../../catalog/types";
@@ -18,7 +19,8 @@ export class SearchMenu {
   readonly panel = document.createElement("div");
   private readonly input = document.createElement("input");
   private readonly results = document.createElement("div");
-  private firstTypeId: string | null = null;
+  private items: HTMLElement[] = [];
+  private highlighted = -1;
 
   constructor(private readonly host: SearchMenuHost) {
     this.panel.className = "node-search-menu hidden";
@@ -29,8 +31,16 @@ export class SearchMenu {
     this.panel.append(this.input, this.results);
     this.input.addEventListener("input", () => this.update());
     this.input.addEventListener("keydown", (event) => {
-      if (event.key === "Enter" && this.firstTypeId !== null) this.host.choose(this.firstTypeId);
-      else if (event.key === "Escape") this.hide();
+      if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+        // The caret stays where it is; the highlight moves, round from the last item to the first.
+        event.preventDefault();
+        if (this.items.length === 0) return;
+        const step = event.key === "ArrowDown" ? 1 : -1;
+        this.highlight((this.highlighted + step + this.items.length) % this.items.length, true);
+      } else if (event.key === "Enter") {
+        const typeId = this.items[this.highlighted]?.dataset.typeId;
+        if (typeId !== undefined) this.host.choose(typeId);
+      } else if (event.key === "Escape") this.hide();
     });
     document.body.append(this.panel);
   }
@@ -69,20 +79,38 @@ export class SearchMenu {
 
   update(): void {
     const groups = searchNodeTypes(this.host.candidates(), this.input.value.trim());
-    this.firstTypeId = groups[0]?.types[0]?.id ?? null;
     const rows: HTMLElement[] = [];
+    const items: HTMLElement[] = [];
     for (const group of groups) {
       rows.push(row("node-search-category", group.category));
       for (const type of group.types) {
         const item = row("node-search-item", type.name);
         item.dataset.typeId = type.id;
         if (type.description) item.title = type.description;
+        const index = items.length;
         item.addEventListener("click", () => this.host.choose(type.id));
+        // Moves, not enter events: a list scrolled by the keys must not move the highlight to
+        // whatever item comes to lie under a pointer that stands still.
+        item.addEventListener("mousemove", () => {
+          if (index !== this.highlighted) this.highlight(index, false);
+        });
         rows.push(item);
+        items.push(item);
       }
     }
     if (rows.length === 0) rows.push(row("node-search-empty", "No nodes found"));
     this.results.replaceChildren(...rows);
+    this.items = items;
+    this.highlighted = -1;
+    if (items.length > 0) this.highlight(0, false);
+  }
+
+  private highlight(index: number, reveal: boolean): void {
+    this.items[this.highlighted]?.classList.remove("highlighted");
+    this.highlighted = index;
+    const item = this.items[index];
+    item.classList.add("highlighted");
+    if (reveal) item.scrollIntoView({ block: "nearest" });
   }
 
   destroy(): void {

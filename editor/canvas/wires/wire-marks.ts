@@ -1,20 +1,34 @@
-// Marks drawn with the wires: a halo under the wire the pointer is on, and a red ring on every
-// input that holds more than one wire with a badge on its node. Drawn in world units.
+// Marks drawn with the wires: a halo under the wire the pointer is on, a blue band under the
+// selected wire, and a red ring on every input that holds more than one wire with a badge on its
+// node. Drawn in world units.
 
 import type { GraphFrame } from "../graph-frame";
 import type { WireEnds } from "./wire-ends";
 import { wireCurve } from "../wire";
 
 const HALO = { width: 7, color: "rgba(255, 255, 255, 0.28)" } as const;
+const SELECTED = { width: 8, color: "rgba(74, 158, 255, 0.7)" } as const;
 const CROWDED = { color: "#ef4444", ringGap: 4, badgeRadius: 8, badgeInset: 12 } as const;
 
 export function drawWireHalo(ctx: CanvasRenderingContext2D, ends: WireEnds): void {
+  strokeUnder(ctx, ends, HALO);
+}
+
+export function drawSelectedWire(ctx: CanvasRenderingContext2D, ends: WireEnds): void {
+  strokeUnder(ctx, ends, SELECTED);
+}
+
+function strokeUnder(
+  ctx: CanvasRenderingContext2D,
+  ends: WireEnds,
+  look: { readonly width: number; readonly color: string },
+): void {
   const { start, control1, control2, end } = wireCurve(ends.start, ends.end);
   ctx.beginPath();
   ctx.moveTo(start.x, start.y);
   ctx.bezierCurveTo(control1.x, control1.y, control2.x, control2.y, end.x, end.y);
-  ctx.strokeStyle = HALO.color;
-  ctx.lineWidth = HALO.width;
+  ctx.strokeStyle = look.color;
+  ctx.lineWidth = look.width;
   ctx.lineCap = "round";
   ctx.stroke();
   ctx.lineCap = "butt";
