@@ -1,3 +1,4 @@
+// @vitest-environment happy-dom
 import { describe, expect, it, vi } from "vitest";
 import { ProjectStore } from "../../model/store";
 import { registerAutosave, restoreAutosave, SUBGRAPHS_KEY, VARIABLES_KEY } from "./autosave";
@@ -60,6 +61,27 @@ describe("local autosave", () => {
     expect(store.getVariablesForProject("1")).toHaveLength(1);
     expect(log).toHaveBeenCalledWith("Failed to load subgraphs from storage:", expect.any(SyntaxError));
     log.mockRestore();
+  });
+
+  it.each([
+    [VARIABLES_KEY, '{"1":[null],"2":[{"id":"var-1","name":"v","type":"float4","heap":"default"}]}'],
+    [
+      SUBGRAPHS_KEY,
+      '{"1":[null],"2":[{"id":"sg","name":"S","type":"gpu","arguments":[],"outputs":[],"nodeGraph":{"nodes":[],"connections":[]}}]}',
+    ],
+    [VARIABLES_KEY, '{"2":[{"id":"var-1","name":"v","type":"float4","heap":"default"}],"3":{"length":1}}'],
+  ])("checks %s as strictly as a whole slate (%s): restores slate 2, keeps the value aside", (key, text) => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const storage = memoryStorage({ [key]: text });
+    const store = new ProjectStore();
+    registerAutosave(store, storage);
+    expect(() => restoreAutosave(store, storage)).not.toThrow();
+    const restored =
+      key === VARIABLES_KEY ? store.getVariablesForProject("2") : store.getSavedSubGraphsForProject("2");
+    expect(restored).toHaveLength(1);
+    expect(store.getVariablesForProject("1")).toEqual([]);
+    expect(storage.getItem(`${key}_refused_1`)).toBe(text);
+    vi.restoreAllMocks();
   });
 
   it("keeps editing when the storage refuses a write", () => {

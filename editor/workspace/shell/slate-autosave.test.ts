@@ -2,7 +2,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ProjectHistory } from "../../model/history";
 import { ProjectStore } from "../../model/store";
-import { REFUSED_SLATES_KEY, restoreSlates, SLATES_KEY, SlateAutosave } from "./slate-autosave";
+import { restoreSlates, SLATES_KEY, SlateAutosave } from "./slate-autosave";
+import { MAX_SUBGRAPH_NESTING } from "./slate-records";
+
+const REFUSED_COPY = `${SLATES_KEY}_refused_1`;
 
 const notifications = () =>
   [...document.querySelectorAll(".save-notification-text")].map((t) => t.textContent);
@@ -101,11 +104,92 @@ describe("whole-slate autosave", () => {
     localStorage.setItem(SLATES_KEY, text);
     const store = new ProjectStore();
     const before = JSON.stringify(store.slateContent("2"));
-    expect(restoreSlates(store, localStorage)).toBeNull();
+    expect(restoreSlates(store, localStorage)?.has("2") ?? false).toBe(false);
     expect(notifications()).toHaveLength(1);
     expect(notifications()[0]).toMatch(message);
-    expect(localStorage.getItem(REFUSED_SLATES_KEY)).toBe(text);
+    expect(localStorage.getItem(REFUSED_COPY)).toBe(text);
     expect(JSON.stringify(store.slateContent("2"))).toBe(before);
+  });
+
+  it("restores every valid slate beside a damaged one, and keeps each refusal's copy", async () => {
+    const { store } = await workStoredBy();
+    store.setActiveProject("1");
+    store.addVariable({ name: "kept", type: "float", heap: "upload" });
+    await Promise.resolve();
+    vi.advanceTimersByTime(1000);
+    const record = JSON.parse(localStorage.getItem(SLATES_KEY)!);
+    record.slates["2"].variables = [null];
+    const damaged = JSON.stringify(record);
+    localStorage.setItem(SLATES_KEY, damaged);
+
+    const restored = new ProjectStore();
+    expect([...restoreSlates(restored, localStorage)!.keys()]).toEqual(["1", "3", "4"]);
+    expect(restored.getVariablesForProject("1").map((v) => v.name)).toEqual(["kept"]);
+    expect(restored.getProjectName("3")).toBe("Ocean");
+    expect(notifications()).toEqual([
+      "Autosaved slate 2 not restored: it is damaged (slate 2.variables[0] is not a record)",
+    ]);
+    expect(localStorage.getItem(REFUSED_COPY)).toBe(damaged);
+
+    // Refused again at the next start: the first copy stays, the second goes beside it.
+    localStorage.setItem(SLATES_KEY, "{");
+    restoreSlates(new ProjectStore(), localStorage);
+    expect(localStorage.getItem(REFUSED_COPY)).toBe(damaged);
+    expect(localStorage.getItem(`${SLATES_KEY}_refused_2`)).toBe("{");
+  });
+
+  it.each([
+    [
+      5000,
+      "is refused",
+      /slate 4\.tasks\[0\]\.nodeGraph(\.nodes\[0\]\.data\.subgraph)+\.nodes\[0\] nests subgraphs more than 64 deep\)$/,
+    ],
+    [MAX_SUBGRAPH_NESTING, "is restored", null],
+  ])(
+    "a slate with subgraphs nested %i deep %s, without overflowing the stack",
+    (depth, _outcome, message) => {
+      // Written out as text: serialising so deep a value would overflow the stack itself.
+      let graph = '{"nodes":[],"connections":[]}';
+      for (let i = 0; i < depth; i++) {
+        const node = `{"id":"s${i}","type":"subgraph","x":0,"y":0,"inputs":[],"outputs":[],"data":{"subgraph":${graph}}}`;
+        graph = `{"nodes":[${node}],"connections":[]}`;
+      }
+      const task = `{"id":"t","name":"T","type":"gpu","position":{"x":0,"y":0},"nodeGraph":${graph}}`;
+      const slate = `{"name":"Deep","tasks":[${task}],"connections":[],"variables":[],"subgraphs":[],"unsaved":true}`;
+      const text = `{"format":"volmar-slates","version":1,"slates":{"4":${slate}}}`;
+      localStorage.setItem(SLATES_KEY, text);
+      const store = new ProjectStore();
+      const restored = restoreSlates(store, localStorage)!;
+      if (message) {
+        expect(restored.size).toBe(0);
+        expect(notifications()[0]).toMatch(message);
+        expect(localStorage.getItem(REFUSED_COPY)).toBe(text);
+      } else {
+        expect(restored.get("4")).toEqual({ unsaved: true });
+        expect(notifications()).toEqual([]);
+        // What follows a restore copies and compares the slate whole.
+        expect(() => new ProjectHistory(store).reset("4", { saved: false })).not.toThrow();
+      }
+    },
+  );
+
+  it("says plainly, and waits for an answer, when a refused value cannot be kept", () => {
+    const values = new Map([[SLATES_KEY, "{"]]);
+    const full = {
+      getItem: (key: string) => values.get(key) ?? null,
+      setItem: (key: string, value: string) => {
+        if (key !== SLATES_KEY) throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+        values.set(key, value);
+      },
+    } as Storage;
+    expect(restoreSlates(new ProjectStore(), full)).toBeNull();
+    expect(document.querySelector(".ask-text")?.textContent).toBe(
+      "Autosaved slates could not be restored, and no copy of it could be kept.",
+    );
+    expect(document.querySelector(".ask-detail")?.textContent).toMatch(
+      /^It is damaged \(.*\)\. The web view's storage has no room left for a copy\. The next autosave replaces it\.$/,
+    );
+    expect(document.activeElement?.textContent).toBe("OK");
   });
 
   it("says once, not on every edit, that writing fails", async () => {

@@ -14,11 +14,10 @@ import {
 } from "../../model/types";
 import { failureText } from "../storage";
 import { notify } from "./notifications";
+import { refuseStored } from "./refused-values";
 import { slateProblem } from "./slate-records";
 
 export const SLATES_KEY = "volmar_slates";
-/** Where a stored value that was refused is moved, so that nothing is thrown away unseen. */
-export const REFUSED_SLATES_KEY = "volmar_slates_refused";
 const FORMAT = "volmar-slates";
 const VERSION = 1;
 const WRITE_DELAY_MS = 400;
@@ -101,30 +100,44 @@ export class SlateAutosave {
 export type RestoredSlates = Map<SlateId, { unsaved: boolean }>;
 
 /**
- * Puts the stored slates back. Answers null when there is nothing stored or what is stored is
- * refused (damaged, or written by something else); a refusal is shown and leaves the slates alone.
+ * Puts the stored slates back, each one that passes the check; a refused value or slate is set
+ * aside and shown. Answers null when nothing could be used (nothing stored, or the value as a
+ * whole refused), so that the older keys are read instead.
  */
 export function restoreSlates(store: ProjectStore, storage: Storage): RestoredSlates | null {
   const text = storage.getItem(SLATES_KEY);
   if (text === null) return null;
   const stored = readStoredSlates(text);
   if (typeof stored === "string") {
-    refuse(storage, text, stored);
+    refuseStored(storage, SLATES_KEY, text, "Autosaved slates", stored);
     return null;
   }
   const restored: RestoredSlates = new Map();
+  const refused: SlateId[] = [];
+  const problems: string[] = [];
   for (const slateId of SLATE_IDS) {
     const slate = stored.slates[slateId];
-    if (!slate) continue;
+    if (slate === undefined) continue;
+    const problem = slateProblem(slate, `slate ${slateId}`);
+    if (problem) {
+      refused.push(slateId);
+      problems.push(problem);
+      continue;
+    }
     store.loadProjectData(slateId, slate.tasks, slate.connections, slate.variables, slate.subgraphs);
     store.setProjectName(slateId, slate.name);
     restored.set(slateId, { unsaved: slate.unsaved === true });
+  }
+  // The whole value is kept once: the refused slates as they were stored, byte for byte.
+  if (refused.length > 0) {
+    const what = `Autosaved slate${refused.length > 1 ? "s" : ""} ${refused.join(", ")}`;
+    refuseStored(storage, SLATES_KEY, text, what, `it is damaged (${problems.join("; ")})`);
   }
   console.log("Slates loaded from storage");
   return restored;
 }
 
-/** The stored slates, or what is wrong with them. */
+/** The stored slates (not yet checked one by one), or what is wrong with the value as a whole. */
 function readStoredSlates(text: string): StoredSlates | string {
   let value: unknown;
   try {
@@ -142,20 +155,5 @@ function readStoredSlates(text: string): StoredSlates | string {
     return "it was not written by this version of Volmar";
   }
   if (typeof record.slates !== "object" || record.slates === null) return "it holds no slates";
-  for (const slateId of SLATE_IDS) {
-    const slate = record.slates[slateId];
-    const problem = slate === undefined ? null : slateProblem(slate, `slate ${slateId}`);
-    if (problem) return `it is damaged (${problem})`;
-  }
   return record as StoredSlates;
-}
-
-function refuse(storage: Storage, text: string, reason: string): void {
-  console.error(`Autosaved slates refused: ${reason}`);
-  try {
-    storage.setItem(REFUSED_SLATES_KEY, text);
-  } catch (failure) {
-    console.error("Failed to keep the refused autosave:", failure);
-  }
-  notify(`Autosaved slates not restored: ${reason}`, true);
 }

@@ -8,8 +8,10 @@ import { initLateralPanel } from "../panel/lateral-panel";
 import type { PanelDrag } from "../panel/press-and-hold";
 import { publishProject } from "../publish/publish";
 import type { SlateManager } from "../slates";
-import { registerAutosave, restoreAutosave } from "./autosave";
-import { restoreSlates, SlateAutosave } from "./slate-autosave";
+import { failureText } from "../storage";
+import { registerAutosave, restoreAutosave, SUBGRAPHS_KEY, VARIABLES_KEY } from "./autosave";
+import { refuseStored } from "./refused-values";
+import { restoreSlates, SlateAutosave, SLATES_KEY, type RestoredSlates } from "./slate-autosave";
 import { startBrandGlow } from "./brand-glow";
 import { holdHistoryDuringGestures, wireEditKeys } from "./edit-keys";
 import { wireProjectBars } from "./project-bar";
@@ -59,9 +61,7 @@ export function startWorkspace({ store, slates, drag, storage }: WorkspaceParts)
   performance.mark("project-bars-built");
   void panel?.refreshSaves();
   registerAutosave(store, storage);
-  // Whole slates when they were kept; otherwise the variables and subgraphs of the older keys.
-  const restored = restoreSlates(store, storage);
-  if (!restored) restoreAutosave(store, storage);
+  const restored = restoreLocalAutosave(store, storage);
   // What the autosave brought back is where undo starts.
   for (const slateId of SLATE_IDS) history.reset(slateId, { saved: !restored?.get(slateId)?.unsaved });
   const slateAutosave = new SlateAutosave(store, history, storage);
@@ -74,4 +74,25 @@ export function startWorkspace({ store, slates, drag, storage }: WorkspaceParts)
   askBeforeClosing(unsaved, () => slateAutosave.flush());
   performance.mark("workspace-built");
   console.log("Quib - Modular initialization complete");
+}
+
+/**
+ * Whole slates when they were kept; otherwise the variables and subgraphs of the older keys.
+ * Nothing stored may stop the start: should the restore fail in a way no check foresaw, the
+ * stored values are set aside and the page starts with what was restored so far.
+ */
+function restoreLocalAutosave(store: ProjectStore, storage: Storage): RestoredSlates | null {
+  try {
+    const restored = restoreSlates(store, storage);
+    if (!restored) restoreAutosave(store, storage);
+    return restored;
+  } catch (failure) {
+    console.error("Failed to restore the autosave:", failure);
+    for (const key of [SLATES_KEY, SUBGRAPHS_KEY, VARIABLES_KEY]) {
+      const text = storage.getItem(key);
+      if (text !== null)
+        refuseStored(storage, key, text, "Autosave", `restoring it failed (${failureText(failure)})`);
+    }
+    return null;
+  }
 }
