@@ -1,10 +1,10 @@
-// The golden cases under __golden__/: each folder holds input.json (a task graph and the names
-// passed to the generator), files.txt (the generated paths in order) and expected/ (the files).
+// The golden cases under __golden__/: each folder holds input.json (a task graph, the saved
+// subgraphs and the names passed to the generator), files.txt (the generated paths in order) and expected/ (the files).
 
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { projectStore } from "../model/store";
-import type { TaskGraph } from "../model/types";
+import type { SavedSubGraph, TaskGraph } from "../model/types";
 import { generateProject, type GeneratedProject } from "./project";
 
 export const GOLDEN_DIR = join(import.meta.dirname, "__golden__");
@@ -13,6 +13,7 @@ interface GoldenInput {
   packageName: string;
   displayName: string;
   taskGraph: TaskGraph;
+  savedSubGraphs?: SavedSubGraph[];
 }
 
 export interface GoldenCase {
@@ -29,7 +30,13 @@ export function generateGoldenCases(): GoldenCase[] {
       const dir = join(GOLDEN_DIR, entry.name);
       const input = JSON.parse(readFileSync(join(dir, "input.json"), "utf8")) as GoldenInput;
       const { tasks, connections } = input.taskGraph;
-      projectStore.loadProjectData(projectStore.activeProjectId, tasks, connections, []);
+      projectStore.loadProjectData(
+        projectStore.activeProjectId,
+        tasks,
+        connections,
+        [],
+        input.savedSubGraphs ?? [],
+      );
       return { name: entry.name, dir, project: generateProject(input.packageName, input.displayName) };
     });
 }

@@ -139,16 +139,17 @@ describe("emitNodeStatement", () => {
     ["const_float", {}, "float _float_0 = 0.0;"],
     ["const_int", {}, "int _int_0 = 0;"],
     ["const_uint", { value: "7u" }, "uint _uint_0 = 7u;"],
-    ["add", { a: "1", b: "2" }, "float _add_0 = 1 + 2;"],
-    ["subtract", {}, "float _sub_0 = 0 - 0;"],
-    ["multiply", {}, "float _mul_0 = 0 * 0;"],
-    ["divide", {}, "float _div_0 = 0 / 0;"],
+    ["add", { a: "1", b: "2" }, "float _add_0 = 1.0 + 2.0;"],
+    ["subtract", { a: "0.5" }, "float _sub_0 = 0.5 - 0;"],
+    ["multiply", {}, "float _mul_0 = 0.0 * 0.0;"],
+    ["divide", { a: "1", b: " 2 " }, "float _div_0 = 1.0 / 2.0;"],
     ["uint_to_float", {}, "float _tofloat_0 = (float)0;"],
     ["int_to_float", {}, "float _tofloat_0 = (float)0;"],
     ["float_to_uint", {}, "uint _touint_0 = (uint)0;"],
     ["gpu_task_entry", {}, ""],
     ["thread_id", {}, ""],
-    ["group_id", {}, "// TODO: Implement node type 'group_id'"],
+    ["group_id", {}, ""],
+    ["transfer", {}, "// TODO: Implement node type 'transfer'"],
     ["odd\r\n#define x", {}, "// TODO: Implement node type 'odd #define x'"],
   ])("%s", (type, pinValues, expected) => {
     const subject = node("n", type, pinValues);
@@ -173,22 +174,13 @@ describe("emitNodeStatement", () => {
     const nodeGraph = graph(
       [
         node("t", "thread_id"),
-        node("v", "variable_get"),
-        node("s", "variable_set"),
+        node("g", "group_thread_id"),
         node("b", "variable_set_buffer"),
         node("m", "make_float4"),
       ],
-      ["t.xyz>m.x", "v.value_out>m.y", "s.value_out>m.z", "b.buffer_out>m.w"],
+      ["t.xyz>m.x", "g.y>m.y", "b.buffer_out>m.w"],
     );
-    expect(statements(nodeGraph)).toEqual([
-      "float4 _vec4_0 = float4(_thread_xyz, outputBuffer, outputBuffer, outputBuffer);",
-    ]);
-  });
-
-  it("never enters an inline subgraph", () => {
-    const sub = node("sg", "subgraph");
-    sub.data.subgraph = graph([node("inner", "make_color")]);
-    expect(statements(graph([sub]))).toEqual(["// TODO: Implement node type 'subgraph'"]);
+    expect(statements(nodeGraph)).toEqual(["float4 _vec4_0 = float4(_thread_xyz, GTid.y, 0, outputBuffer);"]);
   });
 
   it("reproduces the worked example", () => {
@@ -246,7 +238,7 @@ describe("emitGraphStatements", () => {
       node("c", "make_color", { a: "1.0" }),
       node("t", "thread_id"),
       node("loop", "add"),
-      node("odd", "group_id"),
+      node("odd", "resize_buffer"),
     ];
     const wires = ["c.color>w.color", "t.x>w.y", "k.value>c.r", "t.y>c.b", "loop.result>loop.a"];
     const blocked = [...wires, "ghost.value>c.g", "w.buffer_out>c.a"];
@@ -256,14 +248,14 @@ describe("emitGraphStatements", () => {
         [
           "uint _uint_0 = 3u;",
           "uint _uint_1 = 3u;",
-          "// TODO: Implement node type 'group_id'",
+          "// TODO: Implement node type 'resize_buffer'",
           "float4 _color_2 = float4(_uint_1, 0, _thread_y, 1.0);",
           "outputBuffer[uint2(1, _thread_x)] = _color_2;",
         ],
       ],
       [
         graph(nodes, blocked),
-        ["uint _uint_0 = 3u;", "uint _uint_1 = 3u;", "// TODO: Implement node type 'group_id'"],
+        ["uint _uint_0 = 3u;", "uint _uint_1 = 3u;", "// TODO: Implement node type 'resize_buffer'"],
       ],
     ] as const) {
       const ctx = newEmissionContext();

@@ -35,7 +35,10 @@ export function generateProject(packageName?: string, displayName?: string): Gen
   const taskGraph = projectStore.taskGraph;
   const gpuTasks = gpuTasksOf(taskGraph);
   const baseNames = shaderBaseNames(gpuTasks);
-  const shaders = gpuTasks.map((task, index) => emitMappedTaskShader(task, shaderFilePath(baseNames[index])));
+  const savedGraphs = new Map(projectStore.savedSubGraphs.map((saved) => [saved.id, saved.nodeGraph]));
+  const shaders = gpuTasks.map((task, index) =>
+    emitMappedTaskShader(task, shaderFilePath(baseNames[index]), (id) => savedGraphs.get(id)),
+  );
   return {
     name,
     files: [

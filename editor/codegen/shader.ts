@@ -1,8 +1,8 @@
 // HLSL target. dxc compiles each shader as cs_6_0 with the entry point CSMain; the host binds
 // one RGBA8 texture as u0 and dispatches 8 x 8 groups over it, so threads past its edge return.
 
-import type { Task, TaskGraph } from "../model/types";
-import { emitGraphStatements, newEmissionContext } from "./nodeStatements";
+import type { NodeGraph, Task, TaskGraph } from "../model/types";
+import { emitGraphStatements, LOOP_CAP, newEmissionContext } from "./nodeStatements";
 import type { NodePlace, ShaderSourceMap } from "./sourceMap";
 import { shaderConstantName } from "./rust";
 import { fillTemplate, joinLines } from "./text";
@@ -11,9 +11,9 @@ const SHADER_TEMPLATE = `// Built with Volmar
 
 // Output texture
 RWTexture2D<float4> outputBuffer : register(u0);
-
+{{loopCap}}
 [numthreads(8, 8, 1)]
-void CSMain(uint3 DTid : SV_DispatchThreadID)
+void CSMain(uint3 DTid : SV_DispatchThreadID{{groupIds}})
 {
     // Thread ID
     uint _thread_x = DTid.x;
@@ -68,28 +68,49 @@ export function shaderFilePath(baseName: string): string {
   return `shaders/${baseName}.hlsl`;
 }
 
-/** Line number (from 1) of the first statement: the template's lines above it are fixed. */
-const FIRST_STATEMENT_LINE = SHADER_TEMPLATE.slice(0, SHADER_TEMPLATE.indexOf("{{statements}}")).split(
-  "\n",
-).length;
+// Loops stop after LOOP_CAP iterations. The preview defines VOLMAR_LOOP_CAP_FLAG and binds a
+// buffer at u1 to learn that one did; the published program has no such buffer.
+const LOOP_CAP_DECLARATIONS = `
+// Loops stop after ${LOOP_CAP.toLocaleString("en")} iterations; the preview learns when one did.
+#ifdef VOLMAR_LOOP_CAP_FLAG
+RWStructuredBuffer<uint> loopCapReached : register(u1);
+void noteLoopCap() { loopCapReached[0] = 1; }
+#else
+void noteLoopCap() {}
+#endif
+
+`;
+
+/** The current graph of a saved subgraph, by id. */
+export type SavedSubgraphLookup = (id: string) => NodeGraph | undefined;
 
 /** The compute shader of one GPU task, its body emitted node by node. */
-export function emitTaskShader(task: Task): string {
-  return emitMappedTaskShader(task, "").content;
+export function emitTaskShader(task: Task, savedSubgraph?: SavedSubgraphLookup): string {
+  return emitMappedTaskShader(task, "", savedSubgraph).content;
 }
 
 /** The shader text and, for each of its lines, the node that wrote it (fixed lines have none). */
-export function emitMappedTaskShader(task: Task, path: string): { content: string; map: ShaderSourceMap } {
-  const ctx = newEmissionContext();
+export function emitMappedTaskShader(
+  task: Task,
+  path: string,
+  savedSubgraph?: SavedSubgraphLookup,
+): { content: string; map: ShaderSourceMap } {
+  const ctx = newEmissionContext(savedSubgraph);
   emitGraphStatements(task.nodeGraph, ctx);
+  const statements = [...ctx.declarations, ...ctx.lines];
+  const places = [...ctx.declarationPlaces, ...ctx.linePlaces];
+  const groupIds = [
+    ctx.uses.groupId ? ", uint3 Gid : SV_GroupID" : "",
+    ctx.uses.groupThreadId ? ", uint3 GTid : SV_GroupThreadID" : "",
+  ].join("");
   // An empty body still leaves one empty line before the closing brace.
   const content = fillTemplate(SHADER_TEMPLATE, {
-    statements: ctx.lines.length === 0 ? "\n" : joinLines(ctx.lines),
+    loopCap: ctx.uses.loopCap ? LOOP_CAP_DECLARATIONS : "\n",
+    groupIds,
+    statements: statements.length === 0 ? "\n" : joinLines(statements),
   });
   const lines = new Array<NodePlace | null>(content.split("\n").length - 1).fill(null);
-  // Statements come from the task's own node graph: a subgraph node emits no statements of its own.
-  ctx.lineNodeIds.forEach(
-    (nodeId, index) => (lines[FIRST_STATEMENT_LINE - 1 + index] = { subgraphPath: [], nodeId }),
-  );
-  return { content, map: { path, taskId: task.id, lines } };
+  const firstStatementLine = content.split("\n").indexOf("    // Bounds check") + 6;
+  places.forEach((place, index) => (lines[firstStatementLine - 1 + index] = place));
+  return { content, map: { path, taskId: task.id, lines, marks: ctx.marks } };
 }

@@ -47,13 +47,12 @@ const first = gpuTask(
 );
 const second = gpuTask("Fill", [node("seven", "const_int", { value: "7" })], []);
 
-/** Text only the statement of each node holds, by node id. */
+/** Text only the statement of each node holds, by its subgraph path and id joined with "/". */
 const statementOf: Record<string, string> = {
-  tofloat: "    float _tofloat_0 = (float)_thread_x;",
-  color: "    float4 _color_1 = float4(_tofloat_0, 0, 1.0.0, 0);",
-  write: "    outputBuffer[uint2(0, _thread_y)] = _color_1;",
-  group: "    // TODO: Implement node type 'group_id'",
-  blur: "    // TODO: Implement node type 'subgraph'",
+  tofloat: "    float _tofloat_1 = (float)_thread_x;",
+  color: "    float4 _color_2 = float4(_tofloat_1, 0, 1.0.0, 0);",
+  write: "    outputBuffer[uint2(0, _thread_y)] = _color_2;",
+  "blur/inner": "    float _float_0 = 9.5;",
   seven: "    int _int_0 = 7;",
 };
 
@@ -75,9 +74,9 @@ describe("the shader source map", () => {
           const origin = originOf(project.sourceMap, path, lineIndex + 1);
           expect(origin?.taskId).toBe(task.id);
           if (origin?.node) {
-            expect(origin.node.subgraphPath).toEqual([]);
-            expect(text).toBe(statementOf[origin.node.nodeId]);
-            seen.push(origin.node.nodeId);
+            const key = [...origin.node.subgraphPath, origin.node.nodeId].join("/");
+            expect(text).toBe(statementOf[key]);
+            seen.push(key);
           } else {
             expect(Object.values(statementOf)).not.toContain(text);
           }

@@ -7,6 +7,12 @@ export interface NodePlace {
   nodeId: string;
 }
 
+/** A remark the emitter makes on a node: what it leaves out of the program, and why. */
+export interface NodeMark {
+  place: NodePlace;
+  text: string;
+}
+
 /** One shader file's lines traced back to its task. */
 export interface ShaderSourceMap {
   /** The shader's `path` in the generated file set. */
@@ -14,6 +20,8 @@ export interface ShaderSourceMap {
   taskId: string;
   /** `lines[line - 1]`: the node that wrote that line, or null for the shader's fixed lines. */
   lines: (NodePlace | null)[];
+  /** The emitter's remarks on the task's nodes. */
+  marks?: NodeMark[];
 }
 
 /** Where a line of a generated file leads: its task and, for a node's statement, the node. */

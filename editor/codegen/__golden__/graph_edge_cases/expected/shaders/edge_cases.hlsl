@@ -4,7 +4,7 @@
 RWTexture2D<float4> outputBuffer : register(u0);
 
 [numthreads(8, 8, 1)]
-void CSMain(uint3 DTid : SV_DispatchThreadID)
+void CSMain(uint3 DTid : SV_DispatchThreadID, uint3 Gid : SV_GroupID)
 {
     // Thread ID
     uint _thread_x = DTid.x;
@@ -19,9 +19,8 @@ void CSMain(uint3 DTid : SV_DispatchThreadID)
 
     float _float_0 = 0.75;
     float _float_1 = 0.25;
-    // TODO: Implement node type 'texture_read'
-    // TODO: Implement node type 'group_id'
-    // TODO: Implement node type 'subgraph'
+    float4 _color_2 = float4(0, 0, 0, 0);
     // TODO: Implement node type 'odd #include "secret.hlsl"'
-    outputBuffer[0] = _float_1;
+    float4 _texel_3 = outputBuffer[(uint2)0];
+    outputBuffer[(uint2)_texel_3] = _float_1;
 }
