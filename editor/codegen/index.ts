@@ -13,6 +13,6 @@ export {
   type EmissionContext,
 } from "./nodeStatements";
 export { emitTaskShader, shaderBaseName, shaderBaseNames, shaderFilePath } from "./shader";
-export { originOf, type LineOrigin, type NodePlace, type ShaderSourceMap } from "./sourceMap";
+export { originOf, type LineOrigin, type NodeMark, type NodePlace, type ShaderSourceMap } from "./sourceMap";
 export { emitHostProgram } from "./hostProgram";
 export { emitBuildScript } from "./buildScript";

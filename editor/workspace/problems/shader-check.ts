@@ -1,5 +1,5 @@
 // Runs the host's shader compiler over the active slate's shaders and puts what it finds on the
-// nodes: after edits of an open GPU task's graph (once the user pauses) and before Publish.
+// nodes, with the generator's marks: after edits of an open GPU task's graph (once the user pauses) and before Publish.
 
 import { generateProject, type GeneratedProject } from "../../codegen";
 import { invoke } from "../../host/bridge";
@@ -24,10 +24,14 @@ export async function checkShaders(project: GeneratedProject): Promise<Map<strin
   const check = ++latestCheck;
   const shaderPaths = new Set(project.sourceMap.map((map) => map.path));
   const files = project.files.filter((file) => shaderPaths.has(file.path));
-  const answer =
-    files.length === 0
-      ? { compiler: "", diagnostics: [] }
-      : await invoke<CheckAnswer>("check_shaders", { files });
+  let answer: CheckAnswer = { compiler: "", diagnostics: [] };
+  try {
+    if (files.length > 0) answer = await invoke<CheckAnswer>("check_shaders", { files });
+  } catch (failure) {
+    // Without a compiler the generator's own marks still reach the nodes.
+    if (check === latestCheck) shaderProblems.update(problemsFrom(project.sourceMap, []));
+    throw failure;
+  }
   const found = problemsFrom(project.sourceMap, answer.diagnostics);
   if (check === latestCheck) shaderProblems.update(found);
   return found;

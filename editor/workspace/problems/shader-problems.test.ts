@@ -1,13 +1,27 @@
 import { describe, expect, it } from "vitest";
 import type { ShaderSourceMap } from "../../codegen";
 import type { GraphNode, Task } from "../../model/types";
-import { describeProblems, problemsFrom, ShaderProblems, type ShaderDiagnostic } from "./shader-problems";
+import {
+  describeMarks,
+  describeProblems,
+  problemsFrom,
+  ShaderProblems,
+  type ShaderDiagnostic,
+} from "./shader-problems";
 
 const at = (nodeId: string, subgraphPath: string[] = []) => ({ nodeId, subgraphPath });
 // Lines 1-2 fixed, 3 the color node, 4 a node inside subgraph "blur", 5 fixed.
 const sourceMap: ShaderSourceMap[] = [
   { path: "shaders/a.hlsl", taskId: "task-a", lines: [null, null, at("color"), at("inner", ["blur"]), null] },
-  { path: "shaders/b.hlsl", taskId: "task-b", lines: [null, at("seven")] },
+  {
+    path: "shaders/b.hlsl",
+    taskId: "task-b",
+    lines: [null, at("seven")],
+    marks: [
+      { place: at("io"), text: "Not part of generated programs yet" },
+      { place: at("sum", ["blur"]), text: 'Input "A" reads 0: what it is wired to has no value in programs' },
+    ],
+  },
 ];
 const error = (file: string, line: number, text: string, severity = "error"): ShaderDiagnostic => ({
   file,
@@ -41,7 +55,23 @@ describe("shader problems", () => {
     expect(problems.nodeMessage("task-a", [], "inner")).toBeUndefined();
     expect(problems.nodeMessage("task-b", [], "seven")).toBeUndefined();
     expect(problems.taskMessage("task-a")).toBe("2 nodes have shader errors\nEntry point not found: CSMain");
-    expect(problems.taskMessage("task-b")).toBeUndefined();
+  });
+
+  it("shows the generator's marks on their nodes, the subgraph nodes above them and their task", () => {
+    expect(problems.nodeMessage("task-b", [], "io")).toBe("Not part of generated programs yet");
+    expect(problems.nodeMessage("task-b", [], "blur")).toBe(
+      "A node inside is not part of the generated program",
+    );
+    expect(problems.taskMessage("task-b")).toBe("2 nodes are not part of the generated program");
+    const task = {
+      id: "task-b",
+      name: "Fill",
+      nodeGraph: { nodes: [node("io", "read", "Read")], connections: [] },
+    } as unknown as Task;
+    expect(describeMarks(sourceMap, [task])).toEqual([
+      "Fill › Read: Not part of generated programs yet",
+      'Fill › blur › sum: Input "A" reads 0: what it is wired to has no value in programs',
+    ]);
   });
 
   it("clears a task's marks when a later check finds it clean, and tells its listeners", () => {

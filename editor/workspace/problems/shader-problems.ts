@@ -1,8 +1,9 @@
 // Shader compiler errors placed on what the user drew: the node whose statement a message names,
-// the subgraph nodes on the way to it, and its task. Warnings are left to the build.
+// the subgraph nodes on the way to it, and its task; beside them the generator's own marks on
+// nodes it leaves out of the program. Compiler warnings are left to the build.
 
 import { findNodeType, GPU_NODE_CATALOG } from "../../catalog";
-import { originOf, type NodePlace, type ShaderSourceMap } from "../../codegen";
+import { originOf, type NodeMark, type NodePlace, type ShaderSourceMap } from "../../codegen";
 import type { Task } from "../../model/types";
 import { findNode, graphPath } from "../slates/graph-path";
 
@@ -15,10 +16,14 @@ export interface ShaderDiagnostic {
   text: string;
 }
 
-/** A task's errors: at its nodes (by place), and at lines of its shader that no node wrote. */
+/**
+ * A task's errors: at its nodes (by place), and at lines of its shader that no node wrote; and
+ * the generator's marks at its nodes, which do not stop a build.
+ */
 export interface TaskProblems {
   atNodes: Map<string, { place: NodePlace; messages: string[] }>;
   elsewhere: string[];
+  marked: Map<string, { place: NodePlace; messages: string[] }>;
 }
 
 /** Key of a node's place inside its task. */
@@ -32,7 +37,11 @@ export function problemsFrom(
   diagnostics: readonly ShaderDiagnostic[],
 ): Map<string, TaskProblems> {
   const byTask = new Map<string, TaskProblems>();
-  for (const map of sourceMap) byTask.set(map.taskId, { atNodes: new Map(), elsewhere: [] });
+  for (const map of sourceMap) {
+    const problems: TaskProblems = { atNodes: new Map(), elsewhere: [], marked: new Map() };
+    for (const mark of map.marks ?? []) addAt(problems.marked, mark.place, mark.text);
+    byTask.set(map.taskId, problems);
+  }
   for (const diagnostic of diagnostics) {
     if (diagnostic.severity !== "error") continue;
     const origin = originOf(sourceMap, diagnostic.file, diagnostic.line);
@@ -42,12 +51,16 @@ export function problemsFrom(
       addOnce(problems.elsewhere, diagnostic.text);
       continue;
     }
-    const key = placeKey(origin.node.subgraphPath, origin.node.nodeId);
-    let entry = problems.atNodes.get(key);
-    if (!entry) problems.atNodes.set(key, (entry = { place: origin.node, messages: [] }));
-    addOnce(entry.messages, diagnostic.text);
+    addAt(problems.atNodes, origin.node, diagnostic.text);
   }
   return byTask;
+}
+
+function addAt(byPlace: TaskProblems["atNodes"], place: NodePlace, text: string): void {
+  const key = placeKey(place.subgraphPath, place.nodeId);
+  let entry = byPlace.get(key);
+  if (!entry) byPlace.set(key, (entry = { place, messages: [] }));
+  addOnce(entry.messages, text);
 }
 
 function addOnce(list: string[], text: string): void {
@@ -55,6 +68,7 @@ function addOnce(list: string[], text: string): void {
 }
 
 const INSIDE_MESSAGE = "A node inside has a shader error";
+const MARKED_INSIDE_MESSAGE = "A node inside is not part of the generated program";
 
 /** The errors of the last check of each task, and who to tell when they change. */
 export class ShaderProblems {
@@ -64,7 +78,8 @@ export class ShaderProblems {
   /** Takes a check's findings for the tasks it covered; other tasks keep theirs. */
   update(found: ReadonlyMap<string, TaskProblems>): void {
     for (const [taskId, problems] of found) {
-      if (problems.atNodes.size === 0 && problems.elsewhere.length === 0) this.byTask.delete(taskId);
+      if (problems.atNodes.size === 0 && problems.elsewhere.length === 0 && problems.marked.size === 0)
+        this.byTask.delete(taskId);
       else this.byTask.set(taskId, problems);
     }
     for (const listener of this.listeners) listener();
@@ -81,12 +96,17 @@ export class ShaderProblems {
   nodeMessage(taskId: string, subgraphStack: readonly string[], nodeId: string): string | undefined {
     const problems = this.byTask.get(taskId);
     if (!problems) return undefined;
-    const own = problems.atNodes.get(placeKey(subgraphStack, nodeId));
-    if (own) return own.messages.join("\n");
+    const key = placeKey(subgraphStack, nodeId);
+    const own = [
+      ...(problems.atNodes.get(key)?.messages ?? []),
+      ...(problems.marked.get(key)?.messages ?? []),
+    ];
+    if (own.length > 0) return own.join("\n");
     const path = [...subgraphStack, nodeId];
-    for (const { place } of problems.atNodes.values()) {
-      if (path.every((id, index) => place.subgraphPath[index] === id)) return INSIDE_MESSAGE;
-    }
+    const inside = (byPlace: TaskProblems["atNodes"]): boolean =>
+      [...byPlace.values()].some(({ place }) => path.every((id, index) => place.subgraphPath[index] === id));
+    if (inside(problems.atNodes)) return INSIDE_MESSAGE;
+    if (inside(problems.marked)) return MARKED_INSIDE_MESSAGE;
     return undefined;
   }
 
@@ -95,7 +115,10 @@ export class ShaderProblems {
     const problems = this.byTask.get(taskId);
     if (!problems) return undefined;
     const count = problems.atNodes.size;
+    const marked = problems.marked.size;
     const lines = count > 0 ? [`${count} node${count === 1 ? " has" : "s have"} shader errors`] : [];
+    if (marked > 0)
+      lines.push(`${marked} node${marked === 1 ? " is" : "s are"} not part of the generated program`);
     return [...lines, ...problems.elsewhere].join("\n");
   }
 
@@ -123,6 +146,20 @@ export function describeProblems(found: ReadonlyMap<string, TaskProblems>, tasks
     for (const message of problems.elsewhere) lines.push(`${taskName}: ${message}`);
   }
   return lines;
+}
+
+/**
+ * One line per marked node, "Task › Subgraph › Node: mark", for the shaders given; the names are
+ * looked up in the tasks as they are now.
+ */
+export function describeMarks(sourceMap: readonly ShaderSourceMap[], tasks: readonly Task[]): string[] {
+  return sourceMap.flatMap((map) => {
+    const task = tasks.find((each) => each.id === map.taskId);
+    return (map.marks ?? []).map(
+      (mark: NodeMark) =>
+        `${[task?.name ?? map.taskId, ...namesAlong(task, mark.place)].join(" › ")}: ${mark.text}`,
+    );
+  });
 }
 
 /** The names of the subgraph nodes on the way to the node and of the node itself. */

@@ -5,7 +5,7 @@ import { generateProject, type GeneratedProject } from "../../codegen";
 import { invoke, pickFolder } from "../../host/bridge";
 import type { ProjectStore } from "../../model/store";
 import { checkShaders } from "../problems/shader-check";
-import { describeProblems, type TaskProblems } from "../problems/shader-problems";
+import { describeMarks, describeProblems, type TaskProblems } from "../problems/shader-problems";
 import { failureText, projectNameInput } from "../storage";
 import { followBuild, newBuildId, progressText, readCargoLine, type BuildProgress } from "./build-progress";
 import { hideCompileOverlay, setCompileProgress, showCompileOverlay } from "./compile-overlay";
@@ -59,6 +59,16 @@ export async function publishProject(store: ProjectStore): Promise<void> {
       console.error("Publish stopped by shader errors:", problems);
       alert(`Cannot publish: these nodes do not compile.\n\n${problems.join("\n")}`);
       return;
+    }
+    const marks = describeMarks(project.sourceMap, store.tasks);
+    if (marks.length > 0) {
+      console.warn("Publish warnings:", marks);
+      if (
+        !confirm(
+          `Warnings: these nodes are left out of the program.\n\n${marks.join("\n")}\n\nPublish anyway?`,
+        )
+      )
+        return;
     }
 
     const outputDir = await pickFolder({
