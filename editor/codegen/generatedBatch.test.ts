@@ -1,6 +1,7 @@
-// A batch of random valid slates through generateProject: every shader compiles with glslang and
-// every project type-checks against the stand-in crates. Each run draws a new seed; a failure
-// names it, and `bash scripts/check-generated.sh --seed N` runs that batch again.
+// A batch of random valid slates through generateProject: every shader compiles with glslang,
+// every project type-checks against the stand-in crates, and the first few against the real
+// crates too. Each run draws a new seed; a failure names it, and
+// `bash scripts/check-generated.sh --seed N` runs that batch again.
 
 import { spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -8,17 +9,21 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, describe, expect, it } from "vitest";
 import { projectStore } from "../model/store";
-import { CargoCheckFolder } from "./cargoCheck";
+import { CargoCheckFolder, RealCratesFolder } from "./cargoCheck";
 import { generateProject } from "./project";
 import { randomSlates } from "./randomGraphs";
 
 const seed = Number(process.env.VOLMAR_BATCH_SEED || Math.floor(Math.random() * 2 ** 31));
 const size = Number(process.env.VOLMAR_BATCH_SIZE || 16);
+// Checked against the real crates as well: each such check takes seconds, one against the
+// stand-ins a fraction of that.
+const realSample = Number(process.env.VOLMAR_BATCH_REAL || 4);
 const again = `again with: bash scripts/check-generated.sh --seed ${seed}`;
 
 const work = mkdtempSync(join(tmpdir(), "volmar-batch-"));
 afterAll(() => rmSync(work, { recursive: true, force: true }));
-const folder = new CargoCheckFolder(join(work, "cargo"));
+const standIns = new CargoCheckFolder(join(work, "cargo"));
+const real = new RealCratesFolder("batch");
 
 describe("random slates", () => {
   it("are the same for the same seed, whatever the batch's size", () => {
@@ -32,8 +37,8 @@ describe("random slates", () => {
 describe(`generated batch, seed ${seed}`, () => {
   it.each(randomSlates(seed, size).map((slate, index) => ({ index: String(index), ...slate })))(
     "slate $index ($displayName): shaders compile and the program type-checks",
-    ({ index, tasks, packageName, displayName }) => {
-      projectStore.loadProjectData(projectStore.activeProjectId, tasks, [], []);
+    ({ index, tasks, variables, subgraphs, packageName, displayName }) => {
+      projectStore.loadProjectData(projectStore.activeProjectId, tasks, [], variables, subgraphs);
       const project = generateProject(packageName, displayName);
 
       const paths = project.files.map((file) => file.path);
@@ -56,10 +61,15 @@ describe(`generated batch, seed ${seed}`, () => {
         expect(result.status).toBe(0);
       }
 
-      const check = folder.check(project.files);
-      expect(check.output, `the program type-checks; ${again}`).not.toMatch(/^(error|warning)/m);
-      expect(check.ok).toBe(true);
+      for (const folder of Number(index) < realSample ? [standIns, real] : [standIns]) {
+        const check = folder.check(project.files);
+        expect(check.output, `the program type-checks against the ${check.crates}; ${again}`).not.toMatch(
+          /^(error|warning)/m,
+        );
+        expect(check.ok).toBe(true);
+      }
     },
-    300_000,
+    // The first check against the real crates on a machine compiles them.
+    30 * 60_000,
   );
 });

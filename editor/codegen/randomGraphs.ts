@@ -6,12 +6,23 @@
 
 import { CPU_NODE_CATALOG, GPU_NODE_CATALOG, createNodeRecord } from "../catalog";
 import type { NodeTypeDefinition } from "../catalog/types";
-import type { GraphNode, NodeConnection, NodeGraph, Task } from "../model/types";
+import type {
+  GraphNode,
+  NodeConnection,
+  NodeData,
+  NodeGraph,
+  PinRecord,
+  SavedSubGraph,
+  Task,
+  Variable,
+} from "../model/types";
 import { displayNameOf, packageNameOf } from "./packageNames";
 
 /** A slate as the publish flow hands it to the generator. */
 export interface RandomSlate {
   tasks: Task[];
+  variables: Variable[];
+  subgraphs: SavedSubGraph[];
   packageName: string;
   displayName: string;
 }
@@ -139,14 +150,26 @@ export function randomSlates(seed: number, count: number): RandomSlate[] {
 
 function randomSlate(random: Random): RandomSlate {
   const tasks: Task[] = [task("project_1_entry", "Entry", "cpu", { nodes: [], connections: [] }, true)];
+  const variables: Variable[] = [];
+  const subgraphs: SavedSubGraph[] = [];
   const extraTasks = random.below(5);
   for (let index = 1; index <= extraTasks; index++) {
     const type = random.chance(0.6) ? "gpu" : "cpu";
     const name = randomName(random);
-    tasks.push(task(`task-${index}`, name, type, type === "gpu" ? gpuGraph(random) : cpuGraph(random)));
+    let nodeGraph: NodeGraph;
+    if (type === "cpu") nodeGraph = cpuGraph(random);
+    else if (random.chance(0.5)) nodeGraph = gpuGraph(random);
+    else {
+      // A program of the plain node language, with its own variables and saved subgraphs.
+      const program = new PixelProgramMaker(random, ENABLED_CONSTRUCTS, `t${index}_`).make(index);
+      nodeGraph = program.task.nodeGraph;
+      variables.push(...program.variables);
+      subgraphs.push(...program.subgraphs);
+    }
+    tasks.push(task(`task-${index}`, name, type, nodeGraph));
   }
   const displayName = displayNameOf(randomName(random));
-  return { tasks, displayName, packageName: packageNameOf(displayName) };
+  return { tasks, variables, subgraphs, displayName, packageName: packageNameOf(displayName) };
 }
 
 function randomName(random: Random): string {
@@ -278,4 +301,620 @@ function gpuGraph(random: Random): NodeGraph {
 
 function setPinValue(record: GraphNode, pinId: string, value: string): void {
   record.data.pinValues = { ...record.data.pinValues, [pinId]: value };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pixel programs: random GPU tasks of the plain node language whose every pixel has one defined
+// colour, for comparing the preview with the reference evaluator. Each thread writes only its
+// own pixel, loops always end, and every wire and typed value has a meaning the evaluator knows.
+
+/** The parts of the node language a pixel program may use. */
+export type Construct =
+  | "vectors"
+  | "typedArithmetic"
+  | "wholeNumbers"
+  | "minMax"
+  | "modulo"
+  | "comparisons"
+  | "logic"
+  | "groupIds"
+  | "branch"
+  | "forLoop"
+  | "whileLoop"
+  | "sequence"
+  | "variables"
+  | "textureWrite"
+  | "textureRead"
+  | "inlineSubgraphs"
+  | "customFunctions"
+  | "savedSubgraphs"
+  | "localVariables";
+
+/** Every construct the generator knows. */
+export const ALL_CONSTRUCTS: readonly Construct[] = [
+  "vectors",
+  "typedArithmetic",
+  "wholeNumbers",
+  "minMax",
+  "modulo",
+  "comparisons",
+  "logic",
+  "groupIds",
+  "branch",
+  "forLoop",
+  "whileLoop",
+  "sequence",
+  "variables",
+  "textureWrite",
+  "textureRead",
+  "inlineSubgraphs",
+  "customFunctions",
+  "savedSubgraphs",
+  "localVariables",
+];
+
+/** The constructs the emitter gives their meaning; random programs use these only. */
+export const ENABLED_CONSTRUCTS: ReadonlySet<Construct> = new Set<Construct>(["textureWrite"]);
+
+/** A GPU task with the slate's variables and saved subgraphs it refers to. */
+export interface PixelProgram {
+  task: Task;
+  variables: Variable[];
+  subgraphs: SavedSubGraph[];
+}
+
+type ValueType = "float" | "float2" | "float3" | "float4" | "int" | "uint" | "uint2" | "bool";
+
+/** An output pin standing for a value, or a text to type into the pin that reads it. */
+type Source = { node: GraphNode; pin: string; type: ValueType } | { text: string; type: ValueType };
+
+/** Builds one node graph: nodes with their pins from the catalogue, and wires. */
+export class GraphBuilder {
+  readonly nodes: GraphNode[] = [];
+  readonly connections: NodeConnection[] = [];
+
+  constructor(private readonly prefix: string) {}
+
+  add(type: string, pinValues?: Record<string, string>, data?: Partial<NodeData>): GraphNode {
+    const definition = GPU_NODE_CATALOG.find((candidate) => candidate.id === type);
+    if (!definition) throw new Error(`no node type ${type}`);
+    const record = node(definition, `${this.prefix}${this.nodes.length}`);
+    if (pinValues) record.data.pinValues = { ...pinValues };
+    Object.assign(record.data, data);
+    this.nodes.push(record);
+    return record;
+  }
+
+  wire(from: GraphNode, fromPortId: string, to: GraphNode, toPortId: string): void {
+    this.connections.push({
+      id: `${this.prefix}w${this.connections.length}`,
+      fromNodeId: from.id,
+      fromPortId,
+      toNodeId: to.id,
+      toPortId,
+    });
+  }
+
+  /** Wires a source into an input, or types its text there. */
+  feed(source: Source, to: GraphNode, toPortId: string): void {
+    if ("text" in source) setPinValue(to, toPortId, source.text);
+    else this.wire(source.node, source.pin, to, toPortId);
+  }
+
+  graph(): NodeGraph {
+    return { nodes: this.nodes, connections: this.connections };
+  }
+}
+
+/** `count` pixel programs from `seed`; program i is the same whatever `count` is. */
+export function randomPixelPrograms(
+  seed: number,
+  count: number,
+  constructs: ReadonlySet<Construct> = ENABLED_CONSTRUCTS,
+): PixelProgram[] {
+  return Array.from({ length: count }, (_, index) =>
+    new PixelProgramMaker(new Random((seed ^ Math.imul(index + 1, 0x85ebca6b)) | 0), constructs).make(index),
+  );
+}
+
+const VECTOR_MAKERS: Readonly<Record<string, string>> = {
+  float2: "make_float2",
+  float3: "make_float3",
+  float4: "make_float4",
+};
+const VECTOR_BREAKERS: Readonly<Record<string, string>> = {
+  float2: "break_float2",
+  float3: "break_float3",
+  float4: "break_float4",
+};
+const AXES = ["x", "y", "z", "w"];
+const TYPED_FLOATS = ["0.5", "0.25", "1.5", "-0.75", "0.125", "2.0", "(1.0 / 3.0)", "1e-1"];
+const WHOLE_NUMBERS = ["1", "2", "3", "-1", "0"];
+
+/** One graph being filled: its builder, the values it may reuse, the loops around the point. */
+interface GraphFrame {
+  readonly builder: GraphBuilder;
+  /** Values made so far that later nodes may read, innermost body last. */
+  readonly pools: Source[][];
+  /** Slate variables, or a subgraph's local variables. */
+  readonly variables: readonly { id: string; type: ValueType; local: boolean }[];
+  /** Variables a While Loop around this point counts with; nothing else may set them. */
+  readonly counters: Set<string>;
+  /** Subgraph nesting depth. */
+  readonly depth: number;
+}
+
+class PixelProgramMaker {
+  private readonly variables: Variable[] = [];
+  private readonly subgraphs: SavedSubGraph[] = [];
+  private nodeBudget = 60;
+
+  constructor(
+    private readonly random: Random,
+    private readonly constructs: ReadonlySet<Construct>,
+    /** Starts the ids of the program's variables and saved subgraphs, unique in a slate. */
+    private readonly idPrefix = "",
+  ) {}
+
+  private has(construct: Construct): boolean {
+    return this.constructs.has(construct);
+  }
+
+  make(index: number): PixelProgram {
+    const builder = new GraphBuilder("n");
+    const entry = builder.add("gpu_task_entry");
+    const variables = this.has("variables")
+      ? Array.from({ length: this.random.below(3) }, (_, number) => {
+          const type = this.valueType(false);
+          const id = `${this.idPrefix}var_${number}`;
+          this.variables.push({ id, name: `v${number}`, type, heap: "default" });
+          return { id, type, local: false };
+        })
+      : [];
+    const frame: GraphFrame = { builder, pools: [[]], variables, counters: new Set(), depth: 0 };
+    const last = this.statements(frame, { node: entry, pin: "exec_out" }, 0);
+    this.finish(frame, last);
+    builder.add("gpu_task_result");
+    return {
+      task: task(`pixels-${index}`, `Pixels ${index}`, "gpu", builder.graph()),
+      variables: this.variables,
+      subgraphs: this.subgraphs,
+    };
+  }
+
+  /** A value type for a variable or argument. */
+  private valueType(withBool: boolean): ValueType {
+    const types: ValueType[] = ["float"];
+    if (this.has("vectors")) types.push("float2", "float3", "float4");
+    if (this.has("typedArithmetic")) types.push("int", "uint");
+    if (withBool && this.has("comparisons")) types.push("bool");
+    return this.random.pick(types);
+  }
+
+  /** The picture: the thread's own pixel written from a colour of what the program computed. */
+  private finish(frame: GraphFrame, after: ExecPoint | undefined): void {
+    const color = this.color(frame);
+    if (after && this.has("textureWrite") && this.random.chance(0.5)) {
+      const write = frame.builder.add("texture_write");
+      frame.builder.wire(after.node, after.pin, write, "exec_in");
+      frame.builder.feed(this.ownCoord(frame), write, "coord");
+      frame.builder.feed(color, write, "value");
+      return;
+    }
+    const write = frame.builder.add("write_pixel");
+    const thread = frame.builder.add("thread_id");
+    frame.builder.wire(thread, "x", write, "x");
+    frame.builder.wire(thread, "y", write, "y");
+    frame.builder.feed(color, write, "color");
+  }
+
+  private ownCoord(frame: GraphFrame): Source {
+    const thread = frame.builder.add("thread_id");
+    const coord = frame.builder.add("make_uvec2");
+    frame.builder.wire(thread, "x", coord, "x");
+    frame.builder.wire(thread, "y", coord, "y");
+    return { node: coord, pin: "result", type: "uint2" };
+  }
+
+  private color(frame: GraphFrame): Source {
+    if (this.has("vectors") && this.random.chance(0.3)) return this.value(frame, "float4", 3);
+    const make = frame.builder.add("make_color");
+    for (const channel of ["r", "g", "b"]) frame.builder.feed(this.channel(frame), make, channel);
+    setPinValue(make, "a", "1.0");
+    return { node: make, pin: "color", type: "float4" };
+  }
+
+  /** A float brought near 0..1 now and then, so that pictures are not all saturated. */
+  private channel(frame: GraphFrame): Source {
+    const value = this.value(frame, "float", 4);
+    if (this.random.chance(0.5)) return value;
+    const scaled = frame.builder.add("divide");
+    frame.builder.feed(value, scaled, "a");
+    setPinValue(scaled, "b", this.random.pick(["16.0", "8.0", "4.0"]));
+    return { node: scaled, pin: "result", type: "float" };
+  }
+
+  /**
+   * A chain of statements from `from`; answers where execution continues after it, or undefined
+   * where the chain ended in a node that has no way on (a Branch, a Sequence).
+   */
+  private statements(frame: GraphFrame, from: ExecPoint, depth: number): ExecPoint | undefined {
+    let at: ExecPoint | undefined = from;
+    for (let count = this.random.below(depth === 0 ? 5 : 3); count > 0 && at; count--) {
+      at = this.statement(frame, at, depth);
+    }
+    return at;
+  }
+
+  private statement(frame: GraphFrame, from: ExecPoint, depth: number): ExecPoint | undefined {
+    const kinds: string[] = [];
+    const settable = frame.variables.filter((variable) => !frame.counters.has(variable.id));
+    if (settable.length > 0) kinds.push("set", "set");
+    if (this.has("textureWrite")) kinds.push("write");
+    if (this.nodeBudget > 0 && depth < 3) {
+      if (this.has("branch") && this.has("comparisons")) kinds.push("branch");
+      if (this.has("forLoop")) kinds.push("for");
+      if (this.has("whileLoop") && this.has("comparisons") && settable.some((v) => v.type === "int"))
+        kinds.push("while");
+      if (this.has("sequence")) kinds.push("sequence");
+      if (frame.depth < 2) {
+        if (this.has("inlineSubgraphs")) kinds.push("subgraph");
+        if (this.has("savedSubgraphs")) kinds.push("saved");
+      }
+    }
+    if (kinds.length === 0) return from;
+    const { builder } = frame;
+    const kind = this.random.pick(kinds);
+    const enter = (type: string, pinValues?: Record<string, string>): GraphNode => {
+      const made = builder.add(type, pinValues);
+      builder.wire(from.node, from.pin, made, "exec_in");
+      this.nodeBudget--;
+      return made;
+    };
+    const body = (node: GraphNode, pin: string, extra?: (at: ExecPoint | undefined) => void): void => {
+      frame.pools.push([]);
+      const end = this.statements(frame, { node, pin }, depth + 1);
+      extra?.(end);
+      frame.pools.pop();
+    };
+    switch (kind) {
+      case "set": {
+        const variable = this.random.pick(settable);
+        const set = enter(variable.local ? "subgraph_variable_set" : "variable_set");
+        Object.assign(set.data, variableData(variable));
+        builder.feed(this.value(frame, variable.type, 3), set, "value_in");
+        return { node: set, pin: "exec_out" };
+      }
+      case "write": {
+        // A write now, overwritten or kept by what follows: the last write to a pixel stays.
+        const write = enter("texture_write");
+        builder.feed(this.ownCoord(frame), write, "coord");
+        builder.feed(this.color(frame), write, "value");
+        return { node: write, pin: "exec_out" };
+      }
+      case "branch": {
+        const branch = enter("branch");
+        builder.feed(this.value(frame, "bool", 3), branch, "condition");
+        body(branch, "true");
+        body(branch, "false");
+        return undefined;
+      }
+      case "sequence": {
+        const sequence = enter("sequence");
+        for (const step of ["then_0", "then_1", "then_2"]) if (this.random.chance(0.8)) body(sequence, step);
+        return undefined;
+      }
+      case "for": {
+        const loop = enter("for_loop");
+        builder.feed(this.loopBound(frame, -2), loop, "start");
+        builder.feed(this.loopBound(frame, 2), loop, "end");
+        frame.pools.push([{ node: loop, pin: "index", type: "int" }]);
+        this.statements(frame, { node: loop, pin: "loop_body" }, depth + 1);
+        frame.pools.pop();
+        return { node: loop, pin: "completed" };
+      }
+      case "while": {
+        // The counter counts up to a bound from where it stands: the loop always ends.
+        const counter = this.random.pick(settable.filter((variable) => variable.type === "int"));
+        const loop = enter("while_loop");
+        const less = builder.add("less_than");
+        const read = builder.add(
+          counter.local ? "subgraph_variable_get" : "variable_get",
+          undefined,
+          variableData(counter),
+        );
+        builder.wire(read, "value_out", less, "a");
+        builder.feed(this.loopBound(frame, 4), less, "b");
+        builder.wire(less, "result", loop, "condition");
+        frame.counters.add(counter.id);
+        body(loop, "loop_body", (end) => {
+          const step = builder.add(
+            counter.local ? "subgraph_variable_set" : "variable_set",
+            undefined,
+            variableData(counter),
+          );
+          if (end) builder.wire(end.node, end.pin, step, "exec_in");
+          else builder.wire(loop, "loop_body", step, "exec_in");
+          const plus = builder.add("add", { b: "1" });
+          const again = builder.add(
+            counter.local ? "subgraph_variable_get" : "variable_get",
+            undefined,
+            variableData(counter),
+          );
+          builder.wire(again, "value_out", plus, "a");
+          builder.wire(plus, "result", step, "value_in");
+        });
+        frame.counters.delete(counter.id);
+        return { node: loop, pin: "completed" };
+      }
+      case "subgraph":
+      case "saved":
+        return this.subgraphCall(frame, from, kind === "saved");
+    }
+    return from;
+  }
+
+  /** A small int: typed, or from the pixel through Modulo, so loops run a different count per pixel. */
+  private loopBound(frame: GraphFrame, around: number): Source {
+    if (this.has("modulo") && this.random.chance(0.5)) {
+      const modulo = frame.builder.add("modulo", { b: String(this.random.pick([3, 4, 5])) });
+      const thread = frame.builder.add("thread_id");
+      frame.builder.wire(thread, this.random.pick(["x", "y"]), modulo, "a");
+      return { node: modulo, pin: "result", type: "int" };
+    }
+    return { text: String(around + this.random.below(3) - 1), type: "int" };
+  }
+
+  /** A subgraph node on the chain: its inner graph made like a task's, with arguments and results. */
+  private subgraphCall(frame: GraphFrame, from: ExecPoint, saved: boolean): ExecPoint {
+    const { builder } = frame;
+    const argumentTypes = Array.from({ length: 1 + this.random.below(2) }, () => this.valueType(false));
+    const resultTypes = Array.from({ length: 1 + this.random.below(2) }, () => this.valueType(false));
+    const id = `${builder.nodes.length}`;
+    const innerBuilder = new GraphBuilder(`${id}s${frame.depth}_`);
+    const entry = innerBuilder.add("subgraph_entry");
+    const result = innerBuilder.add("subgraph_result");
+    addExtraPins(entry, argumentTypes, "a");
+    addExtraPins(result, resultTypes, "r");
+    const locals = this.has("localVariables")
+      ? Array.from({ length: this.random.below(2) }, (_, number) => ({
+          id: `local_${id}_${number}`,
+          type: this.valueType(false),
+          local: true,
+        }))
+      : [];
+    const inner: GraphFrame = {
+      builder: innerBuilder,
+      pools: [argumentTypes.map((type, index) => ({ node: entry, pin: `data_out_${index}`, type }))],
+      variables: locals,
+      counters: new Set(),
+      depth: frame.depth + 1,
+    };
+    const end = this.statements(inner, { node: entry, pin: "exec_out" }, 0);
+    if (end) innerBuilder.wire(end.node, end.pin, result, "exec_in");
+    resultTypes.forEach((type, index) =>
+      innerBuilder.feed(this.value(inner, type, 3), result, `data_in_${index}`),
+    );
+
+    const call = builder.add("subgraph");
+    this.nodeBudget -= innerBuilder.nodes.length;
+    call.data.name = `f${id}`;
+    if (saved) {
+      const savedId = `${this.idPrefix}saved_${this.subgraphs.length}`;
+      const argumentIds = argumentTypes.map((_, index) => `arg${index}`);
+      const outputIds = resultTypes.map((_, index) => `out${index}`);
+      this.subgraphs.push({
+        id: savedId,
+        name: `Saved ${this.subgraphs.length}`,
+        type: "gpu",
+        arguments: argumentTypes.map((type, index) => ({ id: argumentIds[index], name: `a${index}`, type })),
+        outputs: resultTypes.map((type, index) => ({ id: outputIds[index], name: `r${index}`, type })),
+        nodeGraph: innerBuilder.graph(),
+        createdAt: "2026-01-01T00:00:00.000Z",
+        modifiedAt: "2026-01-01T00:00:00.000Z",
+      });
+      call.data.savedSubgraphId = savedId;
+      call.data.subgraph = structuredClone(innerBuilder.graph());
+      call.inputs.push(
+        ...argumentTypes.map((type, index) => pinRecord(`in_${argumentIds[index]}`, type, true)),
+      );
+      call.outputs.push(
+        ...resultTypes.map((type, index) => pinRecord(`out_${outputIds[index]}`, type, false)),
+      );
+    } else {
+      call.data.subgraph = innerBuilder.graph();
+      call.inputs.push(...argumentTypes.map((type, index) => pinRecord(`data_in_${index}`, type, true)));
+      call.outputs.push(...resultTypes.map((type, index) => pinRecord(`data_out_${index}`, type, false)));
+    }
+    builder.wire(from.node, from.pin, call, "exec_in");
+    call.inputs
+      .filter((pin) => pin.type !== "exec")
+      .forEach((pin, index) => builder.feed(this.value(frame, argumentTypes[index], 3), call, pin.id));
+    call.outputs
+      .filter((pin) => pin.type !== "exec")
+      .forEach((pin, index) =>
+        frame.pools.at(-1)!.push({ node: call, pin: pin.id, type: resultTypes[index] }),
+      );
+    return { node: call, pin: "exec_out" };
+  }
+
+  /** A value of `type`: reused, read, typed, or computed from smaller values. */
+  value(frame: GraphFrame, type: ValueType, depth: number): Source {
+    const reusable = frame.pools.flat().filter((source) => source.type === type && !("text" in source));
+    if (reusable.length > 0 && this.random.chance(0.3)) return this.random.pick(reusable);
+    const made =
+      depth <= 0 || this.nodeBudget <= 0 ? this.leaf(frame, type) : this.operation(frame, type, depth);
+    if (!("text" in made)) frame.pools.at(-1)!.push(made);
+    return made;
+  }
+
+  private leaf(frame: GraphFrame, type: ValueType): Source {
+    const { builder } = frame;
+    const readable = frame.variables.filter((variable) => variable.type === type);
+    if (readable.length > 0 && this.random.chance(0.5)) {
+      const variable = this.random.pick(readable);
+      const get = builder.add(
+        variable.local ? "subgraph_variable_get" : "variable_get",
+        undefined,
+        variableData(variable),
+      );
+      return { node: get, pin: "value_out", type };
+    }
+    switch (type) {
+      case "float": {
+        const choice = this.random.below(4);
+        if (choice === 0) {
+          const constant = builder.add("const_float", { value: this.random.pick(TYPED_FLOATS) });
+          return { node: constant, pin: "value", type };
+        }
+        if (choice === 1)
+          return {
+            text: this.random.pick(
+              this.has("wholeNumbers") ? [...TYPED_FLOATS, ...WHOLE_NUMBERS] : TYPED_FLOATS,
+            ),
+            type,
+          };
+        const convert = builder.add("uint_to_float");
+        builder.feed(this.leaf(frame, "uint"), convert, "value");
+        return { node: convert, pin: "result", type };
+      }
+      case "int": {
+        const index = frame.pools
+          .flat()
+          .filter((source) => !("text" in source) && source.node.type === "for_loop");
+        if (index.length > 0 && this.random.chance(0.5)) return this.random.pick(index);
+        const constant = builder.add("const_int", { value: this.random.pick(["-3", "0", "2", "7"]) });
+        return { node: constant, pin: "value", type };
+      }
+      case "uint": {
+        const axisOf = this.random.pick(
+          this.has("groupIds") ? ["thread_id", "thread_id", "group_id", "group_thread_id"] : ["thread_id"],
+        );
+        const ids = builder.add(axisOf);
+        return { node: ids, pin: this.random.pick(["x", "y"]), type };
+      }
+      case "bool":
+        return this.comparison(frame, 1);
+      default: {
+        if (type === "float4" && this.has("textureRead") && this.random.chance(0.3)) {
+          const read = builder.add("texture_read");
+          builder.feed(this.ownCoord(frame), read, "coord");
+          return { node: read, pin: "value", type };
+        }
+        return this.vector(frame, type, 0);
+      }
+    }
+  }
+
+  private vector(frame: GraphFrame, type: ValueType, depth: number): Source {
+    const make = frame.builder.add(VECTOR_MAKERS[type]);
+    for (const axis of AXES.slice(0, Number(type.slice(-1))))
+      frame.builder.feed(this.value(frame, "float", depth - 1), make, axis);
+    return { node: make, pin: "result", type };
+  }
+
+  private comparison(frame: GraphFrame, depth: number): Source {
+    const type = this.random.pick<ValueType>(
+      this.has("typedArithmetic") ? ["float", "float", "int", "uint"] : ["float"],
+    );
+    const compare = frame.builder.add(
+      this.random.pick(["equal", "not_equal", "less_than", "greater_than", "less_equal", "greater_equal"]),
+    );
+    frame.builder.feed(this.value(frame, type, depth - 1), compare, "a");
+    frame.builder.feed(this.value(frame, type, depth - 1), compare, "b");
+    return { node: compare, pin: "result", type: "bool" };
+  }
+
+  private operation(frame: GraphFrame, type: ValueType, depth: number): Source {
+    const { builder } = frame;
+    this.nodeBudget--;
+    if (type === "bool") {
+      if (this.has("logic") && this.random.chance(0.4)) {
+        const op = this.random.pick(["and", "or", "xor", "not"]);
+        const logic = builder.add(op);
+        builder.feed(this.value(frame, "bool", depth - 1), logic, "a");
+        if (op !== "not") builder.feed(this.value(frame, "bool", depth - 1), logic, "b");
+        return { node: logic, pin: "result", type };
+      }
+      return this.comparison(frame, depth);
+    }
+    const isVector = type.startsWith("float") && type !== "float";
+    const choices: string[] = [];
+    if (type === "float" || this.has("typedArithmetic"))
+      choices.push("add", "subtract", "multiply", "divide");
+    if (type === "float" && this.has("vectors")) choices.push("break");
+    if (isVector) choices.push("make");
+    if (this.has("minMax") && (type === "float" || this.has("typedArithmetic")))
+      choices.push("negate", "abs", "min", "max", "clamp");
+    if (type === "int" && this.has("modulo")) choices.push("modulo");
+    if (type === "float") choices.push("convert");
+    if (choices.length === 0) return this.leaf(frame, type);
+    const choice = this.random.pick(choices);
+    switch (choice) {
+      case "make":
+        return this.vector(frame, type, depth);
+      case "break": {
+        const vectorType = this.random.pick<ValueType>(["float2", "float3", "float4"]);
+        const split = builder.add(VECTOR_BREAKERS[vectorType]);
+        builder.feed(this.value(frame, vectorType, depth - 1), split, "vec");
+        return { node: split, pin: this.random.pick(AXES.slice(0, Number(vectorType.slice(-1)))), type };
+      }
+      case "convert": {
+        const from = this.has("typedArithmetic") && this.random.chance(0.5) ? "int" : "uint";
+        const convert = builder.add(from === "int" ? "int_to_float" : "uint_to_float");
+        builder.feed(this.value(frame, from, depth - 1), convert, "value");
+        return { node: convert, pin: "result", type };
+      }
+      case "modulo": {
+        const modulo = builder.add("modulo");
+        builder.feed(this.value(frame, "int", depth - 1), modulo, "a");
+        builder.feed(this.value(frame, "int", depth - 1), modulo, "b");
+        return { node: modulo, pin: "result", type };
+      }
+    }
+    const pins =
+      choice === "clamp"
+        ? ["value", "min", "max"]
+        : choice === "negate" || choice === "abs"
+          ? ["a"]
+          : ["a", "b"];
+    const op = builder.add(choice);
+    pins.forEach((pin, index) => {
+      // Vectors: one operand of the full type, the others of it or a float (typed arithmetic widens).
+      const operandType = isVector && index > 0 && this.random.chance(0.4) ? "float" : type;
+      builder.feed(this.value(frame, operandType, depth - 1), op, pin);
+    });
+    return { node: op, pin: "result", type };
+  }
+}
+
+interface ExecPoint {
+  node: GraphNode;
+  pin: string;
+}
+
+function variableData(variable: { id: string; type: ValueType; local: boolean }): Partial<NodeData> {
+  return variable.local
+    ? { variableId: variable.id, variableType: variable.type, isSubgraphVariable: true }
+    : { variableId: variable.id, variableType: variable.type, variableHeap: "default" };
+}
+
+/** A subgraph entry's arguments (extra outputs "data_out_i") or a result's values (extra inputs "data_in_i"). */
+function addExtraPins(record: GraphNode, types: readonly ValueType[], name: string): void {
+  const isInput = record.type === "subgraph_result";
+  const pins = types.map((type, index) => ({
+    id: isInput ? `data_in_${index}` : `data_out_${index}`,
+    name: `${name}${index}`,
+    type: "data" as const,
+    dataType: type,
+  }));
+  if (isInput) record.data.additionalInputs = pins;
+  else record.data.additionalOutputs = pins;
+  (isInput ? record.inputs : record.outputs).push(
+    ...pins.map((pin) => pinRecord(pin.id, pin.dataType, isInput)),
+  );
+}
+
+function pinRecord(id: string, type: string, isInput: boolean): PinRecord {
+  return { id, name: id, type, isInput };
 }
