@@ -1,5 +1,8 @@
 #include "core/paths.h"
 
+#include <cstdlib>
+#include <iostream>
+
 #include "core/utf8.h"
 
 namespace volmar {
@@ -8,6 +11,20 @@ std::optional<std::filesystem::path> installation_dir(const Platform& platform) 
   const auto exe = platform.executable_path();
   if (!exe || !exe->has_parent_path()) return std::nullopt;
   return exe->parent_path();
+}
+
+void trace_projects_root(const Platform& platform, std::string_view program) {
+  const auto root = platform.projects_root();
+  if (!std::getenv("VOLMAR_TRACE")) return;
+  if (!root) {
+    std::cerr << program << ": projects nowhere: " << kNoInstallDirMessage << std::endl;
+    return;
+  }
+  std::cerr << program << ": projects in " << path_to_utf8(root->dir / "Graphes")
+            << (root->beside_executable
+                    ? " (beside the program)"
+                    : " (the user's data folder: the program's folder cannot be written)")
+            << std::endl;
 }
 
 bool is_single_name(std::string_view name) {

@@ -16,6 +16,10 @@ inline constexpr std::string_view kNoInstallDirMessage =
 // The folder holding the running executable.
 std::optional<std::filesystem::path> installation_dir(const Platform& platform);
 
+// Under VOLMAR_TRACE, says on standard error where this run keeps its projects and why:
+// "<program>: projects in <folder> (...)". Called at start-up, which makes the choice.
+void trace_projects_root(const Platform& platform, std::string_view program);
+
 // A single non-empty path component that stays inside its parent: no "/", "\", ":" or NUL,
 // and neither "." nor "..".
 bool is_single_name(std::string_view name);

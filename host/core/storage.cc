@@ -23,11 +23,12 @@ struct ProjectsDir {
 };
 
 // The projects directory, created on first use, or the failure message. It lies in the
-// install dir, which the user owns; what lies inside it is opened without following links.
+// install dir or the user's data folder, which the user owns; what lies inside it is opened
+// without following links.
 std::variant<ProjectsDir, std::string> projects_dir(const Platform& platform) {
-  const auto install_dir = installation_dir(platform);
-  if (!install_dir) return std::string(kNoInstallDirMessage);
-  fs::path dir = *install_dir / "Graphes";
+  const auto root = platform.projects_root();
+  if (!root) return std::string(kNoInstallDirMessage);
+  fs::path dir = root->dir / "Graphes";
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return "Failed to create Graphes directory: " + ec.message();
@@ -149,12 +150,12 @@ Outcome ProjectStorage::exists(const std::string& project_name) const {
 }
 
 void remove_abandoned_saves(const Platform& platform) {
-  const auto install_dir = installation_dir(platform);
-  if (!install_dir) return;
-  auto projects = Folder::open(*install_dir / "Graphes");
+  const auto root = platform.projects_root();
+  if (!root) return;
+  auto projects = Folder::open(root->dir / "Graphes");
   if (!std::holds_alternative<Folder>(projects)) return;
   std::error_code ec;
-  for (fs::directory_iterator it(*install_dir / "Graphes", ec), end; !ec && it != end;
+  for (fs::directory_iterator it(root->dir / "Graphes", ec), end; !ec && it != end;
        it.increment(ec)) {
     auto project = std::get<Folder>(projects).child(path_to_utf8(it->path().filename()), false);
     if (auto* folder = std::get_if<Folder>(&project)) {

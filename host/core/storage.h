@@ -1,4 +1,5 @@
-// The storage commands: one project.json per project in "Graphes" beside the executable.
+// The storage commands: one project.json per project in "Graphes", beside the executable or in
+// the user's data folder (Platform::projects_root).
 // A load and a save of one project never overlap: on Windows a file open for reading cannot
 // be replaced, so the save's final move would fail while the load reads.
 #pragma once

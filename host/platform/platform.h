@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,12 @@ struct StartError {
   std::string message;
 };
 
+// The folder that holds the projects directory "Graphes".
+struct ProjectsRoot {
+  std::filesystem::path dir;
+  bool beside_executable = true;  // a portable copy; otherwise the user's data folder
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -43,6 +50,15 @@ class Platform {
   // Path of the running executable; nullopt when it cannot be determined.
   virtual std::optional<std::filesystem::path> executable_path() const = 0;
   virtual std::filesystem::path temp_dir() const = 0;
+
+  // The user's own folder for Volmar's data: $XDG_DATA_HOME/volmar (~/.local/share/volmar) on
+  // Linux, %LOCALAPPDATA%\Volmar on Windows; nullopt when the system names none.
+  virtual std::optional<std::filesystem::path> user_data_dir() const = 0;
+
+  // Where projects are kept, chosen on the first call and kept for the platform's life: beside
+  // the executable when its folder can be written (the build tree, an unpacked zip), else (an
+  // installed copy) in the user's data folder. nullopt when the executable's path is unknown.
+  std::optional<ProjectsRoot> projects_root() const;
 
   // Runs `program` (searched on PATH) with empty stdin, waits, captures all output.
   // `extra_env` is added to the host's own environment.
@@ -80,6 +96,10 @@ class Platform {
     if (ec) return ec.message();
     return std::nullopt;
   }
+
+ private:
+  mutable std::once_flag projects_root_chosen_;
+  mutable std::optional<ProjectsRoot> projects_root_;
 };
 
 // The native folder chooser; only the desktop shell has one.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/paths.h"
 #include "platform/native_platform.h"
 #include "platform/process_control.h"
 #include "serve/editor_server.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   const volmar::StopRequests stop_requests([&] { server.stop(); });
 
   volmar::NativePlatform platform;
+  volmar::trace_projects_root(platform, "volmar-serve");
   if (const auto error = server.open(platform, nullptr, *requested_port, false)) {
     std::cerr << "volmar-serve: " << *error << "\n";
     return 1;

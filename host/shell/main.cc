@@ -10,6 +10,7 @@
 #include "core/assets.h"
 #include "core/command_table.h"
 #include "core/commands.h"
+#include "core/paths.h"
 #include "core/preview_command.h"
 #include "core/storage.h"
 #include "platform/linux/linux_platform.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
   }
 
   volmar::LinuxPlatform platform;
+  volmar::trace_projects_root(platform, "volmar");
   volmar::remove_abandoned_saves(platform);
   volmar::GtkFolderPicker picker;
   volmar::CommandTable table;

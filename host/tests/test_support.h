@@ -33,6 +33,8 @@ class TestPlatform : public NativePlatform {
 
   std::optional<std::filesystem::path> executable_path() const override { return exe_; }
   std::filesystem::path temp_dir() const override { return temp_; }
+  // Inside `root` too, so no test touches the real user's data folder.
+  std::optional<std::filesystem::path> user_data_dir() const override { return root_ / "data"; }
 
   // Deleted for good: a test never fills the real desktop's trash.
   std::optional<std::string> discard_directory(const std::filesystem::path& path) const override {

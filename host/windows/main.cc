@@ -4,9 +4,7 @@
 // and Volmar runs until the user closes the message that says so.
 #include <windows.h>
 // after windows.h
-#include <knownfolders.h>
 #include <shellapi.h>
-#include <shlobj.h>
 
 #include <filesystem>
 #include <string>
@@ -41,12 +39,7 @@ struct Profile {
 
 Profile browser_profile(const volmar::Platform& platform, int port) {
   if (port == kPreferredPort) {
-    PWSTR local = nullptr;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &local))) {
-      const fs::path path = fs::path(local) / L"Volmar" / L"Browser";
-      CoTaskMemFree(local);
-      return {path, false};
-    }
+    if (const auto data = platform.user_data_dir()) return {*data / L"Browser", false};
   }
   return {platform.temp_dir() / ("volmar-browser-" + std::to_string(port)), true};
 }

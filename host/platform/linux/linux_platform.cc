@@ -86,6 +86,12 @@ fs::path LinuxPlatform::temp_dir() const {
   return ec ? fs::path("/tmp") : dir;
 }
 
+std::optional<fs::path> LinuxPlatform::user_data_dir() const {
+  const char* dir = g_get_user_data_dir();
+  if (!dir || !*dir) return std::nullopt;
+  return fs::path(dir) / "volmar";
+}
+
 std::variant<ProcessOutput, StartError> LinuxPlatform::run(
     const std::string& program, const std::vector<std::string>& args, const fs::path& working_dir,
     const std::map<std::string, std::string>& extra_env) const {

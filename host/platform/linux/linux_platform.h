@@ -9,6 +9,8 @@ class LinuxPlatform : public Platform {
  public:
   std::optional<std::filesystem::path> executable_path() const override;
   std::filesystem::path temp_dir() const override;  // $TMPDIR or /tmp
+  // GLib's user data folder, the one the web view keeps the page's storage in.
+  std::optional<std::filesystem::path> user_data_dir() const override;
 
   std::variant<ProcessOutput, StartError> run(
       const std::string& program, const std::vector<std::string>& args,

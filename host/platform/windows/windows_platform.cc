@@ -1,6 +1,9 @@
 #include "platform/windows/windows_platform.h"
 
 #include <windows.h>
+// after windows.h
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -150,6 +153,17 @@ fs::path WindowsPlatform::temp_dir() const {
   if (length == 0 || length > MAX_PATH) return fs::path(L"C:\\Windows\\Temp");
   fs::path dir(std::wstring(buffer, length));
   return dir.has_relative_path() && !dir.has_filename() ? dir.parent_path() : dir;
+}
+
+std::optional<fs::path> WindowsPlatform::user_data_dir() const {
+  PWSTR local = nullptr;
+  if (FAILED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local))) {
+    CoTaskMemFree(local);
+    return std::nullopt;
+  }
+  fs::path dir = fs::path(local) / L"Volmar";
+  CoTaskMemFree(local);
+  return dir;
 }
 
 std::variant<ProcessOutput, StartError> WindowsPlatform::run(

@@ -9,6 +9,7 @@ class WindowsPlatform : public Platform {
  public:
   std::optional<std::filesystem::path> executable_path() const override;  // GetModuleFileNameW
   std::filesystem::path temp_dir() const override;                        // GetTempPathW
+  std::optional<std::filesystem::path> user_data_dir() const override;    // Local AppData\Volmar
 
   // A program without a folder is looked up on PATH only (not in the current or the host's
   // folder), as `program` or, without an extension, as `program`.exe. No console window.
