@@ -391,6 +391,8 @@ describe("marks", () => {
           node("out", "texture_write"),
           node("x", "negate"),
           node("y", "negate"),
+          node("buffer", "variable_set_buffer"),
+          node("minus", "negate"),
         ],
         [
           "e.exec_out>io.exec_in",
@@ -399,6 +401,7 @@ describe("marks", () => {
           "sum.result>out.value",
           "x.result>y.a",
           "y.result>x.a",
+          "buffer.buffer_out>minus.a",
         ],
       ),
     );
@@ -407,6 +410,7 @@ describe("marks", () => {
       "x: Left out of the program: it is on or after a loop of wires",
       "y: Left out of the program: it is on or after a loop of wires",
       `io: ${NOT_IN_PROGRAMS}`,
+      'minus: Input "a" reads 0: a buffer is not a value to compute with',
       'byte: A variable of type "byte4" has no form in shaders',
       'sum: Input "A" reads 0: what it is wired to has no value in programs',
       'sum: Input "b" reads 0: what it is wired to has no value in programs',

@@ -62,7 +62,7 @@ const FLOAT4: ValueType = { component: "float", width: 4 };
 const UINT2: ValueType = { component: "uint", width: 2 };
 const UINT3: ValueType = { component: "uint", width: 3 };
 /** Outside the type system: the texture a buffer pin stands for. */
-const TEXTURE: InputType = "adaptive";
+const TEXTURE: Typed = { text: THE_OUTPUT_TEXTURE, type: "adaptive", buffer: true };
 
 const fixed = (type: ValueType) => (): ValueType => type;
 const toBool = (): ValueType => BOOL;
@@ -188,7 +188,7 @@ export const NODE_MEANINGS: ReadonlyMap<string, NodeMeaning> = new Map<string, N
     {
       inputs: [],
       statement: NO_STATEMENT,
-      outputs: () => ({ buffer_out: { text: THE_OUTPUT_TEXTURE, type: TEXTURE } }),
+      outputs: () => ({ buffer_out: TEXTURE }),
     },
   ],
   ["make_color", maker("color", FLOAT4, ["r", "g", "b", "a"], "color")],
@@ -201,7 +201,7 @@ export const NODE_MEANINGS: ReadonlyMap<string, NodeMeaning> = new Map<string, N
     {
       inputs: ["x", "y", "color"],
       statement: ({ args: [x, y, color] }) => `${THE_OUTPUT_TEXTURE}[uint2(${x}, ${y})] = ${color};`,
-      outputs: () => ({ buffer_out: { text: THE_OUTPUT_TEXTURE, type: TEXTURE } }),
+      outputs: () => ({ buffer_out: TEXTURE }),
     },
   ],
   [

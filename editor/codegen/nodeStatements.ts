@@ -266,12 +266,18 @@ function plainStatement(
   node: GraphNode,
   ctx: EmissionContext,
   onMissing: (pinId: string) => void,
+  onBuffer: (pinId: string) => void = onMissing,
 ): string {
   const meaning = NODE_MEANINGS.get(node.type);
   if (!meaning) return todoComment(node);
   const inputs = meaning.inputs.map((pinId) => {
     const input = resolveTyped(index, slot, node, pinId, ctx);
     if (input.missing) onMissing(pinId);
+    // Typed nodes compute with values; a buffer has none.
+    if (input.buffer && meaning.operand) {
+      onBuffer(pinId);
+      return NOTHING;
+    }
     return input;
   });
   const parts = statementParts(meaning, inputs, node, ctx);
@@ -589,16 +595,21 @@ class GraphRun {
   }
 
   /** Reads an input of the slot's node, marking the node when it reads 0 for want of a value. */
-  private input(slot: number, pinId: string): Typed {
+  private input(slot: number, pinId: string, buffers = false): Typed {
     const node = this.index.nodeAt[slot];
     const input = resolveTyped(this.index, slot, node, pinId, this.ctx);
     if (input.missing) this.markMissing(node, pinId);
-    return input;
+    if (!input.buffer || buffers) return input;
+    this.markBuffer(node, pinId);
+    return NOTHING;
+  }
+
+  private markBuffer(node: GraphNode, pinId: string): void {
+    this.mark(node, `Input "${pinName(node, pinId)}" reads 0: a buffer is not a value to compute with`);
   }
 
   private markMissing(node: GraphNode, pinId: string): void {
-    const name = node.inputs?.find((pin) => pin.id === pinId)?.name || pinId;
-    this.mark(node, `Input "${name}" reads 0: what it is wired to has no value in programs`);
+    this.mark(node, `Input "${pinName(node, pinId)}" reads 0: what it is wired to has no value in programs`);
   }
 
   private emitNode(slot: number): void {
@@ -626,8 +637,13 @@ class GraphRun {
       case "subgraph_result":
         return;
     }
-    const statement = plainStatement(this.index, slot, node, this.ctx, (pinId) =>
-      this.markMissing(node, pinId),
+    const statement = plainStatement(
+      this.index,
+      slot,
+      node,
+      this.ctx,
+      (pinId) => this.markMissing(node, pinId),
+      (pinId) => this.markBuffer(node, pinId),
     );
     if (!NODE_MEANINGS.has(node.type)) this.mark(node, NOT_IN_PROGRAMS);
     if (statement !== "") this.line(statement, node);
@@ -744,7 +760,7 @@ class GraphRun {
       this.mark(node, "Subgraphs nest too deep or grow too large here to be part of the program");
       return;
     }
-    const inputs = dataPins(node.inputs).map((pinId) => this.input(slot, pinId));
+    const inputs = dataPins(node.inputs).map((pinId) => this.input(slot, pinId, true));
     const entry = inner.nodes.find((each) => each.type === "subgraph_entry");
     const bound = new Map<string, Typed>();
     extraPins(entry, "additionalOutputs").forEach((pinId, at) =>
@@ -779,6 +795,12 @@ class GraphRun {
       return { text: name, type: input.type };
     });
   }
+}
+
+const NOTHING: Typed = { text: "0", type: "adaptive" };
+
+function pinName(node: GraphNode, pinId: string): string {
+  return node.inputs?.find((pin) => pin.id === pinId)?.name || pinId;
 }
 
 function samePath(a: readonly string[], b: readonly string[]): boolean {

@@ -21,6 +21,8 @@ export type InputType = ValueType | "adaptive";
 export interface Typed {
   readonly text: string;
   readonly type: InputType;
+  /** The output texture a buffer pin stands for: no value to compute with. */
+  readonly buffer?: boolean;
 }
 
 const RANK: Readonly<Record<Component, number>> = { bool: 0, uint: 1, int: 2, float: 3 };
