@@ -226,7 +226,7 @@ function resolveTyped(
       : { text: kept, type: "adaptive" };
   }
   const typed = typedValue(node, pinId);
-  return typed === undefined ? { text: "0", type: "adaptive" } : { text: typed, type: typedTextType(typed) };
+  return typed === undefined ? NOTHING : { text: typed, type: typedTextType(typed) };
 }
 
 /** The first stored wire into the pin, as an index into the graph's connections. */
@@ -395,6 +395,8 @@ class GraphRun {
   private statement = 0;
   /** Values computed inside the open bodies, forgotten when each closes. */
   private readonly scopes: number[][] = [[]];
+  /** The path every place of this run shares. */
+  private readonly placePath: string[];
 
   constructor(
     private readonly index: GraphIndex,
@@ -405,6 +407,7 @@ class GraphRun {
     private readonly entryOutputs: ReadonlyMap<string, Typed>,
   ) {
     const { nodeAt, graph, from, slotOf } = index;
+    this.placePath = [...path];
     this.order = orderedSlots(index);
     const slots = slotOf.size;
     this.execWire = new Uint8Array(graph.connections.length);
@@ -532,7 +535,7 @@ class GraphRun {
 
   private line(text: string, node: GraphNode): void {
     this.ctx.lines.push(text);
-    this.ctx.linePlaces.push({ subgraphPath: [...this.path], nodeId: node.id });
+    this.ctx.linePlaces.push({ subgraphPath: this.placePath, nodeId: node.id });
   }
 
   private mark(node: GraphNode, text: string): void {
@@ -541,7 +544,7 @@ class GraphRun {
       (mark) =>
         mark.text === text && mark.place.nodeId === nodeId && samePath(mark.place.subgraphPath, this.path),
     );
-    if (!known) this.ctx.marks.push({ place: { subgraphPath: [...this.path], nodeId }, text });
+    if (!known) this.ctx.marks.push({ place: { subgraphPath: this.placePath, nodeId }, text });
   }
 
   /** Computes the values the slot reads that are not computed yet, or that change. */
@@ -736,7 +739,7 @@ class GraphRun {
       name = newVarName(this.ctx, "var");
       variableNames(this.ctx).set(key, name);
       this.ctx.declarations.push(`${typeName(type)} ${name} = (${typeName(type)})0;`);
-      this.ctx.declarationPlaces.push({ subgraphPath: [...this.path], nodeId: node.id });
+      this.ctx.declarationPlaces.push({ subgraphPath: this.placePath, nodeId: node.id });
     }
     return { name, type };
   }
