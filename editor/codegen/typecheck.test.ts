@@ -1,49 +1,91 @@
-// Every golden project type-checks against the stand-in crates, and the stand-ins are strict
-// enough to refuse the mistakes a generator can make with these crates.
+// Every golden project type-checks against the real crates and against the stand-ins that stand
+// for them where the registry cannot be reached, and both refuse the mistakes a generator can
+// make with these crates: the real crates show that each mistake is one, the stand-ins that
+// they are no more lenient than the real crates.
 
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, describe, expect, it } from "vitest";
 import { createEntryTask } from "../model/templates";
 import { projectStore } from "../model/store";
 import { displayNameOf, packageNameOf } from "./packageNames";
-import { CargoCheckFolder } from "./cargoCheck";
+import {
+  CHECK_LOCK,
+  CargoCheckFolder,
+  RealCratesFolder,
+  lockedPackages,
+  type CargoCheck,
+} from "./cargoCheck";
 import { generateGoldenCases } from "./goldenCases";
 import { generateProject, type ProjectFile } from "./project";
 
 const work = mkdtempSync(join(tmpdir(), "volmar-typecheck-"));
 afterAll(() => rmSync(work, { recursive: true, force: true }));
-const folder = new CargoCheckFolder(work);
 const goldens = new Map(generateGoldenCases().map(({ name, project }) => [name, project.files]));
+const checkLock = readFileSync(CHECK_LOCK, "utf8");
 
-describe("cargo check", () => {
+// The first real check on a machine downloads and compiles the crates and a Windows standard
+// library; later ones reuse build/cargo-real.
+const FIRST_REAL_CHECK = 30 * 60_000;
+
+const real = new RealCratesFolder("typecheck");
+const checks: [string, CargoCheck][] = [
+  ["the real crates", real],
+  ["the stand-ins", new CargoCheckFolder(join(work, "stand-ins"))],
+];
+
+describe("the lock of the check against the real crates", () => {
+  it.each([
+    ["windows", /^0\.58\./],
+    ["winit", /^0\.30\./],
+    ["raw-window-handle", /^0\.6\./],
+  ])("keeps %s in the manifest's range", (crate, range) => {
+    const versions = lockedPackages(checkLock)
+      .filter((entry) => entry.startsWith(`${crate} `))
+      .map((entry) => entry.split(" ")[1]);
+    expect(versions).toEqual([expect.stringMatching(range)]);
+  });
+});
+
+let goldensSeconds = 0;
+afterAll(() => {
+  console.info(`Goldens against the real crates: ${goldens.size} projects in ${goldensSeconds.toFixed(1)} s`);
+});
+
+describe.each(checks)("cargo check against %s", (_crates, folder) => {
+  function expectAccepted(files: readonly ProjectFile[], profile?: "release") {
+    const result = folder.check(files, profile);
+    expect(result.output).not.toMatch(/^(error|warning)/m);
+    expect(result.ok).toBe(true);
+    // The check resolved exactly the committed versions.
+    if (result.lock) expect(lockedPackages(result.lock)).toEqual(lockedPackages(checkLock));
+  }
+
   it.each([...goldens.keys()])(
     "type-checks %s",
     (name) => {
-      const result = folder.check(goldens.get(name)!);
-      expect(result.output).not.toMatch(/^(error|warning)/m);
-      expect(result.ok).toBe(true);
+      const start = performance.now();
+      expectAccepted(goldens.get(name)!);
+      if (folder === real) goldensSeconds += (performance.now() - start) / 1000;
     },
-    300_000,
+    FIRST_REAL_CHECK,
   );
 
-  it("type-checks a program as published, in the release profile", () => {
-    const result = folder.check(goldens.get("worked_example")!, "release");
-    expect(result.output).not.toMatch(/^(error|warning)/m);
-    expect(result.ok).toBe(true);
-  }, 300_000);
+  it(
+    "type-checks a program as published, in the release profile",
+    () => expectAccepted(goldens.get("worked_example")!, "release"),
+    FIRST_REAL_CHECK,
+  );
 
   it.each(["3D Demo", "Build"])(
     "accepts the package made for the project name %j",
     (fieldText) => {
       projectStore.loadProjectData(projectStore.activeProjectId, [createEntryTask("1")], [], []);
       const displayName = displayNameOf(fieldText);
-      const result = folder.check(generateProject(packageNameOf(displayName), displayName).files);
-      expect(result.output).not.toMatch(/^(error|warning)/m);
-      expect(result.ok).toBe(true);
+      expectAccepted(generateProject(packageNameOf(displayName), displayName).files);
     },
-    300_000,
+    FIRST_REAL_CHECK,
   );
 
   // [mistake, golden, file, text replaced, replacement, the compiler's complaint]
@@ -96,6 +138,58 @@ describe("cargo check", () => {
       "CloseHandle(self.fence_event);",
       /error: unused `Result` that must be used/,
     ],
+    [
+      "a match on the window's events without a catch-all arm",
+      "worked_example",
+      "src/main.rs",
+      "            _ => {}\n",
+      "            WindowEvent::Resized(_) | WindowEvent::Destroyed | WindowEvent::Focused(_) => {}\n" +
+        "            WindowEvent::KeyboardInput { .. } => {}\n",
+      /error\[E0004\]: non-exhaustive patterns/,
+    ],
+    [
+      "an event loop error matched without its payload",
+      "worked_example",
+      "src/main.rs",
+      "let event_loop = EventLoop::new().unwrap();",
+      "let event_loop = match EventLoop::new() {\n" +
+        "        Ok(event_loop) => event_loop,\n" +
+        '        Err(winit::error::EventLoopError::NotSupported) => panic!("Unsupported platform"),\n' +
+        '        Err(error) => panic!("{error}"),\n' +
+        "    };",
+      /error\[E0532\]: expected unit struct, unit variant or constant, found tuple variant/,
+    ],
+    [
+      "window attributes written as a struct literal",
+      "worked_example",
+      "src/main.rs",
+      "Window::default_attributes()",
+      "winit::window::WindowAttributes { resizable: false, ..Default::default() }",
+      /error\[E0451\]: fields? .* of struct `WindowAttributes` (is|are) private/,
+    ],
+    [
+      "a full-screen description that sets only Windowed",
+      "worked_example",
+      "src/main.rs",
+      "CreateSwapChainForHwnd(&command_queue, hwnd, &swap_chain_desc, None, None)",
+      "CreateSwapChainForHwnd(&command_queue, hwnd, &swap_chain_desc, " +
+        "Some(&DXGI_SWAP_CHAIN_FULLSCREEN_DESC { Windowed: true.into() } as *const _), None)",
+      /error\[E0063\]: missing fields `RefreshRate`, `Scaling` and `ScanlineOrdering`/,
+    ],
+    [
+      "a static sampler that names only its register and visibility",
+      "worked_example",
+      "src/main.rs",
+      "                Flags: D3D12_ROOT_SIGNATURE_FLAG_NONE,\n",
+      "                NumStaticSamplers: 1,\n" +
+        "                pStaticSamplers: &D3D12_STATIC_SAMPLER_DESC {\n" +
+        "                    ShaderRegister: 0,\n" +
+        "                    RegisterSpace: 0,\n" +
+        "                    ShaderVisibility: D3D12_SHADER_VISIBILITY_ALL,\n" +
+        "                },\n" +
+        "                Flags: D3D12_ROOT_SIGNATURE_FLAG_NONE,\n",
+      /error\[E0063\]: missing fields `AddressU`, `AddressV`, `AddressW` and 7 other fields/,
+    ],
   ])(
     "refuses %s",
     (_mistake, golden, path, text, replacement, complaint) => {
@@ -108,6 +202,6 @@ describe("cargo check", () => {
       expect(result.ok).toBe(false);
       expect(result.output).toMatch(complaint);
     },
-    300_000,
+    FIRST_REAL_CHECK,
   );
 });

@@ -47,6 +47,18 @@ pub mod dpi {
         }
     }
 
+    #[derive(Debug, Copy, Clone, Eq, PartialEq, Ord, PartialOrd, Default, Hash)]
+    pub struct PhysicalPosition<P> {
+        pub x: P,
+        pub y: P,
+    }
+
+    impl<P> PhysicalPosition<P> {
+        pub const fn new(x: P, y: P) -> Self {
+            PhysicalPosition { x, y }
+        }
+    }
+
     #[derive(Debug, Copy, Clone, PartialEq)]
     pub enum Size {
         Physical(PhysicalSize<u32>),
@@ -67,18 +79,63 @@ pub mod dpi {
 }
 
 pub mod error {
+    use std::fmt;
+
     #[derive(Debug)]
-    pub struct OsError;
+    pub struct OsError {
+        _private: (),
+    }
+
+    #[derive(Clone)]
+    pub struct NotSupportedError {
+        _marker: (),
+    }
 
     #[derive(Debug)]
     pub enum EventLoopError {
-        NotSupported,
+        NotSupported(NotSupportedError),
+        Os(OsError),
+        RecreationAttempt,
         ExitFailure(i32),
     }
+
+    impl From<OsError> for EventLoopError {
+        fn from(value: OsError) -> Self {
+            unimplemented!()
+        }
+    }
+
+    impl fmt::Debug for NotSupportedError {
+        fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+            unimplemented!()
+        }
+    }
+
+    impl fmt::Display for OsError {
+        fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+            unimplemented!()
+        }
+    }
+
+    impl fmt::Display for NotSupportedError {
+        fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+            unimplemented!()
+        }
+    }
+
+    impl fmt::Display for EventLoopError {
+        fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+            unimplemented!()
+        }
+    }
+
+    impl std::error::Error for OsError {}
+    impl std::error::Error for NotSupportedError {}
+    impl std::error::Error for EventLoopError {}
 }
 
 pub mod event {
-    use crate::dpi::PhysicalSize;
+    use crate::dpi::{PhysicalPosition, PhysicalSize};
     use crate::keyboard::PhysicalKey;
 
     #[derive(Debug, Clone, Copy, PartialEq, Eq, Hash)]
@@ -109,8 +166,20 @@ pub mod event {
             event: KeyEvent,
             is_synthetic: bool,
         },
+        CursorMoved {
+            device_id: DeviceId,
+            position: PhysicalPosition<f64>,
+        },
         RedrawRequested,
+        /// Stands for the variants no generated program names, so that a match on this enum
+        /// needs its catch-all arm here as it does against winit's.
+        #[doc(hidden)]
+        Undeclared(Undeclared),
     }
+
+    #[doc(hidden)]
+    #[derive(Debug, Clone, PartialEq)]
+    pub struct Undeclared(());
 }
 
 pub mod event_loop {
@@ -210,6 +279,8 @@ pub mod window {
         pub inner_size: Option<Size>,
         pub resizable: bool,
         pub title: String,
+        #[allow(dead_code)]
+        platform_specific: (),
     }
 
     impl WindowAttributes {

@@ -23,11 +23,13 @@ interface!(ID3D12Debug: IUnknown);
 newtype!(
     D3D12_COMMAND_LIST_TYPE(i32),
     D3D12_COMMAND_QUEUE_FLAGS(i32),
+    D3D12_COMPARISON_FUNC(i32),
     D3D12_CPU_PAGE_PROPERTY(i32),
     D3D12_DESCRIPTOR_HEAP_FLAGS(i32),
     D3D12_DESCRIPTOR_HEAP_TYPE(i32),
     D3D12_DESCRIPTOR_RANGE_TYPE(i32),
     D3D12_FENCE_FLAGS(i32),
+    D3D12_FILTER(i32),
     D3D12_HEAP_FLAGS(i32),
     D3D12_HEAP_TYPE(i32),
     D3D12_MEMORY_POOL(i32),
@@ -41,6 +43,8 @@ newtype!(
     D3D12_ROOT_SIGNATURE_FLAGS(i32),
     D3D12_RTV_DIMENSION(i32),
     D3D12_SHADER_VISIBILITY(i32),
+    D3D12_STATIC_BORDER_COLOR(i32),
+    D3D12_TEXTURE_ADDRESS_MODE(i32),
     D3D12_TEXTURE_LAYOUT(i32),
     D3D12_UAV_DIMENSION(i32),
     D3D_ROOT_SIGNATURE_VERSION(i32),
@@ -65,6 +69,7 @@ pub const D3D12_RESOURCE_STATE_PRESENT: D3D12_RESOURCE_STATES = D3D12_RESOURCE_S
 pub const D3D12_RESOURCE_STATE_RENDER_TARGET: D3D12_RESOURCE_STATES = D3D12_RESOURCE_STATES(4i32);
 pub const D3D12_RESOURCE_STATE_UNORDERED_ACCESS: D3D12_RESOURCE_STATES = D3D12_RESOURCE_STATES(8i32);
 pub const D3D12_ROOT_PARAMETER_TYPE_DESCRIPTOR_TABLE: D3D12_ROOT_PARAMETER_TYPE = D3D12_ROOT_PARAMETER_TYPE(0i32);
+pub const D3D12_ROOT_PARAMETER_TYPE_32BIT_CONSTANTS: D3D12_ROOT_PARAMETER_TYPE = D3D12_ROOT_PARAMETER_TYPE(1i32);
 pub const D3D12_ROOT_SIGNATURE_FLAG_NONE: D3D12_ROOT_SIGNATURE_FLAGS = D3D12_ROOT_SIGNATURE_FLAGS(0i32);
 pub const D3D12_SHADER_VISIBILITY_ALL: D3D12_SHADER_VISIBILITY = D3D12_SHADER_VISIBILITY(0i32);
 pub const D3D12_UAV_DIMENSION_TEXTURE2D: D3D12_UAV_DIMENSION = D3D12_UAV_DIMENSION(4i32);
@@ -225,8 +230,18 @@ pub union D3D12_ROOT_PARAMETER_0 {
 }
 
 #[repr(C)]
-#[derive(Clone, Copy, Debug, Default, PartialEq, Eq)]
+#[derive(Clone, Copy, Debug, Default, PartialEq)]
 pub struct D3D12_STATIC_SAMPLER_DESC {
+    pub Filter: D3D12_FILTER,
+    pub AddressU: D3D12_TEXTURE_ADDRESS_MODE,
+    pub AddressV: D3D12_TEXTURE_ADDRESS_MODE,
+    pub AddressW: D3D12_TEXTURE_ADDRESS_MODE,
+    pub MipLODBias: f32,
+    pub MaxAnisotropy: u32,
+    pub ComparisonFunc: D3D12_COMPARISON_FUNC,
+    pub BorderColor: D3D12_STATIC_BORDER_COLOR,
+    pub MinLOD: f32,
+    pub MaxLOD: f32,
     pub ShaderRegister: u32,
     pub RegisterSpace: u32,
     pub ShaderVisibility: D3D12_SHADER_VISIBILITY,
@@ -524,6 +539,15 @@ impl ID3D12GraphicsCommandList {
     where
         P0: Param<ID3D12RootSignature>,
     {
+        unimplemented!()
+    }
+    pub unsafe fn SetComputeRoot32BitConstants(
+        &self,
+        rootparameterindex: u32,
+        num32bitvaluestoset: u32,
+        psrcdata: *const c_void,
+        destoffsetin32bitvalues: u32,
+    ) {
         unimplemented!()
     }
     pub unsafe fn SetComputeRootDescriptorTable(

@@ -50,6 +50,9 @@ pub struct DXGI_SWAP_CHAIN_DESC1 {
 #[repr(C)]
 #[derive(Clone, Copy, Debug, Default, PartialEq, Eq)]
 pub struct DXGI_SWAP_CHAIN_FULLSCREEN_DESC {
+    pub RefreshRate: Common::DXGI_RATIONAL,
+    pub ScanlineOrdering: Common::DXGI_MODE_SCANLINE_ORDER,
+    pub Scaling: Common::DXGI_MODE_SCALING,
     pub Windowed: crate::Win32::Foundation::BOOL,
 }
 
