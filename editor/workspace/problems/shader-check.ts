@@ -55,4 +55,6 @@ export function watchShaderEdits(store: ProjectStore, gpuGraphOpen: () => boolea
   store.on("task-graph-changed", schedule);
   store.on("node-graph-changed", schedule);
   store.on("view-changed", schedule);
+  // Instances of a saved subgraph run its graph as it is now.
+  store.on("subgraphs-changed", schedule);
 }
