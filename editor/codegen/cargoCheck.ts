@@ -106,14 +106,20 @@ export class RealCratesFolder implements CargoCheck {
   private fallback?: CargoCheckFolder;
   private checked = 0;
 
-  /** `label` names the test file, whose project folders are kept apart from other files'. */
-  constructor(private readonly label: string) {}
+  /**
+   * `label` names the test file, whose project folders are kept apart from other files'.
+   * `cache` holds Cargo's home, the target folder and the projects.
+   */
+  constructor(
+    private readonly label: string,
+    private readonly cache = REAL_CACHE,
+  ) {}
 
   check(files: readonly ProjectFile[], profile: Profile = "debug"): CargoCheckResult {
     if (this.fallback) return this.fallback.check(files, profile);
     const toolchain = (this.toolchain ??= findWindowsToolchain());
     if (!this.slot) {
-      this.slot = claimSlot(join(REAL_CACHE, "projects", this.label));
+      this.slot = claimSlot(join(this.cache, "projects", this.label));
       this.home = fakeVolmarHome(this.slot);
     }
     // The same folders on every run keep the target folder from collecting a build per run.
@@ -123,8 +129,8 @@ export class RealCratesFolder implements CargoCheck {
     copyFileSync(CHECK_LOCK, join(dir, "Cargo.lock"));
 
     const env = {
-      CARGO_HOME: join(REAL_CACHE, "home"),
-      CARGO_TARGET_DIR: join(REAL_CACHE, "target"),
+      CARGO_HOME: join(this.cache, "home"),
+      CARGO_TARGET_DIR: join(this.cache, "target"),
       RUSTC: toolchain.rustc,
       VOLMAR_HOME: this.home,
       // Building the standard library from source is an unstable Cargo feature.
@@ -145,7 +151,7 @@ export class RealCratesFolder implements CargoCheck {
         .find((fetch) => fetch.status !== 0);
       if (failed) {
         console.warn(
-          `The real crates cannot be had (crates.io unreachable, ${REAL_CACHE} incomplete): ` +
+          `The real crates cannot be had (crates.io unreachable, ${this.cache} incomplete): ` +
             `checking against the stand-ins instead.\n${failed.stderr}`,
         );
         this.fallback = new CargoCheckFolder(join(this.slot, "stand-ins"));

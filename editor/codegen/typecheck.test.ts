@@ -6,7 +6,7 @@
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterAll, describe, expect, it } from "vitest";
+import { afterAll, describe, expect, it, vi } from "vitest";
 import { createEntryTask } from "../model/templates";
 import { projectStore } from "../model/store";
 import { displayNameOf, packageNameOf } from "./packageNames";
@@ -46,6 +46,26 @@ describe("the lock of the check against the real crates", () => {
       .map((entry) => entry.split(" ")[1]);
     expect(versions).toEqual([expect.stringMatching(range)]);
   });
+});
+
+describe("the check against the real crates without a registry", () => {
+  it("falls back to the stand-ins when the cache is incomplete, and says so", () => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    // A proxy nobody listens on: every request fails at once.
+    vi.stubEnv("CARGO_HTTP_PROXY", "http://127.0.0.1:9");
+    vi.stubEnv("CARGO_NET_RETRY", "0");
+    try {
+      const offline = new RealCratesFolder("offline", join(work, "empty-cache"));
+      const result = offline.check(goldens.get("worked_example")!);
+      expect(result.crates).toBe("stand-ins");
+      expect(result.output).not.toMatch(/^(error|warning)/m);
+      expect(result.ok).toBe(true);
+      expect(warn).toHaveBeenCalledWith(expect.stringContaining("checking against the stand-ins instead"));
+    } finally {
+      vi.unstubAllEnvs();
+      warn.mockRestore();
+    }
+  }, 300_000);
 });
 
 let goldensSeconds = 0;
