@@ -7,7 +7,13 @@ import { emitBuildScript } from "./buildScript";
 import { emitHostProgram } from "./hostProgram";
 import { emitCargoManifest } from "./manifest";
 import { buildGenerationPlan } from "./plan";
-import { emitMappedTaskShader, gpuTasksOf, shaderBaseNames, shaderFilePath } from "./shader";
+import {
+  activeSavedSubgraphs,
+  emitMappedTaskShader,
+  gpuTasksOf,
+  shaderBaseNames,
+  shaderFilePath,
+} from "./shader";
 import type { ShaderSourceMap } from "./sourceMap";
 
 /** One generated file; `path` is relative to the project root, with forward slashes. */
@@ -35,9 +41,9 @@ export function generateProject(packageName?: string, displayName?: string): Gen
   const taskGraph = projectStore.taskGraph;
   const gpuTasks = gpuTasksOf(taskGraph);
   const baseNames = shaderBaseNames(gpuTasks);
-  const savedGraphs = new Map(projectStore.savedSubGraphs.map((saved) => [saved.id, saved.nodeGraph]));
+  const savedSubgraphs = activeSavedSubgraphs();
   const shaders = gpuTasks.map((task, index) =>
-    emitMappedTaskShader(task, shaderFilePath(baseNames[index]), (id) => savedGraphs.get(id)),
+    emitMappedTaskShader(task, shaderFilePath(baseNames[index]), savedSubgraphs),
   );
   return {
     name,

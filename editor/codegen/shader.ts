@@ -1,6 +1,7 @@
 // HLSL target. dxc compiles each shader as cs_6_0 with the entry point CSMain; the host binds
 // one RGBA8 texture as u0 and dispatches 8 x 8 groups over it, so threads past its edge return.
 
+import { projectStore } from "../model/store";
 import type { NodeGraph, Task, TaskGraph } from "../model/types";
 import { emitGraphStatements, LOOP_CAP, newEmissionContext } from "./nodeStatements";
 import type { NodePlace, ShaderSourceMap } from "./sourceMap";
@@ -84,8 +85,20 @@ void noteLoopCap() {}
 /** The current graph of a saved subgraph, by id. */
 export type SavedSubgraphLookup = (id: string) => NodeGraph | undefined;
 
-/** The compute shader of one GPU task, its body emitted node by node. */
-export function emitTaskShader(task: Task, savedSubgraph?: SavedSubgraphLookup): string {
+/** The saved subgraphs of the active slate as they are now, by id. */
+export function activeSavedSubgraphs(): SavedSubgraphLookup {
+  const graphs = new Map(projectStore.savedSubGraphs.map((saved) => [saved.id, saved.nodeGraph]));
+  return (id) => graphs.get(id);
+}
+
+/**
+ * The compute shader of one GPU task, its body emitted node by node; instances of saved
+ * subgraphs run the active slate's saved graphs unless told otherwise.
+ */
+export function emitTaskShader(
+  task: Task,
+  savedSubgraph: SavedSubgraphLookup = activeSavedSubgraphs(),
+): string {
   return emitMappedTaskShader(task, "", savedSubgraph).content;
 }
 
