@@ -122,12 +122,6 @@ export class RealCratesFolder implements CargoCheck {
       this.slot = claimSlot(join(this.cache, "projects", this.label));
       this.home = fakeVolmarHome(this.slot);
     }
-    // The same folders on every run keep the target folder from collecting a build per run.
-    const dir = join(this.slot, `project-${++this.checked}`);
-    rmSync(dir, { recursive: true, force: true });
-    writeProject(dir, files);
-    copyFileSync(CHECK_LOCK, join(dir, "Cargo.lock"));
-
     const env = {
       CARGO_HOME: join(this.cache, "home"),
       CARGO_TARGET_DIR: join(this.cache, "target"),
@@ -138,6 +132,23 @@ export class RealCratesFolder implements CargoCheck {
     };
     const targetArgs = ["--target", WINDOWS_TARGET, ...(toolchain.buildStd ? ["-Z", "build-std"] : [])];
     const checkArgs = ["check", "--offline", "--quiet", ...targetArgs, ...profileArgs(profile)];
+
+    // The same folders on every run keep the target folder from collecting a build per run.
+    const dir = join(this.slot, `project-${++this.checked}`);
+    const manifest = join(dir, "Cargo.toml");
+    const previous = existsSync(manifest) ? packageName(readFileSync(manifest, "utf8")) : undefined;
+    const current = packageName(files.find((file) => file.path === "Cargo.toml")?.content ?? "");
+    if (previous !== undefined && previous !== current) {
+      // Products of a package no folder holds any more (the random batch draws new names)
+      // would stay in the target folder for good: the build script's on the host, the rest
+      // for the target.
+      for (const where of [[], ["--target", WINDOWS_TARGET]]) {
+        run(toolchain.cargo, ["clean", "--offline", "--quiet", "-p", previous, ...where], dir, env);
+      }
+    }
+    rmSync(dir, { recursive: true, force: true });
+    writeProject(dir, files);
+    copyFileSync(CHECK_LOCK, join(dir, "Cargo.lock"));
     // What the lock names for every platform (Cargo wants some of the others' crates too), and
     // the standard library's own dependencies.
     const fetches = [["fetch"], ["fetch", ...targetArgs]];
@@ -175,6 +186,10 @@ export function lockedPackages(lock: string): string[] {
     .filter((entry) => /^source = "registry\+/m.test(entry))
     .map((entry) => `${entry.match(/^name = "(.*)"$/m)![1]} ${entry.match(/^version = "(.*)"$/m)![1]}`)
     .sort();
+}
+
+function packageName(manifest: string): string | undefined {
+  return manifest.match(/^name = "(.*)"$/m)?.[1];
 }
 
 interface WindowsToolchain {
