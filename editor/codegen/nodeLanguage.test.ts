@@ -207,9 +207,10 @@ describe("flow", () => {
       ),
     );
     expect(out).toEqual([
+      "int _index_1 = (int)0;",
       "float _var_2 = (float)0;",
       "float _float_0 = 3.0;",
-      "int _index_1 = 2;",
+      "_index_1 = 2;",
       "int _end_1 = 5;",
       "for (uint _step_1 = 0; _index_1 < _end_1; _index_1++, _step_1++)",
       "{",
@@ -363,7 +364,34 @@ describe("subgraphs", () => {
         ["e.exec_out>a.exec_in", "a.exec_out>b.exec_in"],
       ),
     );
-    expect(ctx.declarations).toEqual(["float _var_0 = (float)0;", "float _var_2 = (float)0;"]);
+    expect(ctx.declarations).toEqual([
+      "float _var_0 = (float)0;",
+      "float _out_1 = (float)0;",
+      "float _var_2 = (float)0;",
+      "float _out_3 = (float)0;",
+    ]);
+  });
+
+  it("hand a result computed in a loop body to nodes after the loop", () => {
+    const ctx = emit(
+      graph(
+        [
+          node("e", "gpu_task_entry"),
+          node("loop", "for_loop", { end: "3" }),
+          subgraphNode("twice", ["data_in_0"], ["data_out_0"], { subgraph: doubling }),
+          node("after", "texture_write", { coord: "p" }),
+        ],
+        [
+          "e.exec_out>loop.exec_in",
+          "loop.loop_body>twice.exec_in",
+          "loop.index>twice.data_in_0",
+          "loop.completed>after.exec_in",
+          "twice.data_out_0>after.value",
+        ],
+      ),
+    );
+    expect(ctx.declarations).toEqual(["int _index_0 = (int)0;", "float _out_2 = (float)0;"]);
+    expect(ctx.lines.slice(-3)).toEqual(["    _out_2 = _mul_1;", "}", "outputBuffer[p] = _out_2;"]);
   });
 
   it("stop expanding a subgraph that holds itself, with a mark", () => {

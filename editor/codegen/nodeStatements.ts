@@ -581,18 +581,29 @@ class GraphRun {
     this.emitNode(slot);
   }
 
-  /** The unchanging values read by the nodes in a flow node's bodies, at any depth. */
+  /**
+   * The unchanging values read by the nodes in a flow node's bodies, at any depth, directly or
+   * through changing values.
+   */
   private computeUnchangingFor(flow: number): void {
     const { firstWireInto: first, wireInto, from, nodeAt } = this.index;
     const reading = [flow];
     for (let at = 0; at < reading.length; at++) {
       for (const body of this.bodiesOf.get(reading[at]) ?? []) reading.push(...body.slots);
     }
-    for (const slot of reading) {
+    const seen = new Set(reading);
+    for (let at = 0; at < reading.length; at++) {
+      const slot = reading[at];
       for (let each = first[slot]; each < first[slot + 1]; each++) {
         const source = from[wireInto[each]];
-        if (this.execWire[wireInto[each]] || source >= nodeAt.length) continue;
-        if (!this.acts[source] && !this.varying[source] && !this.computed[source]) this.emitValue(source);
+        if (this.execWire[wireInto[each]] || source >= nodeAt.length || this.acts[source]) continue;
+        if (!this.varying[source]) {
+          if (!this.computed[source]) this.emitValue(source);
+        } else if (!seen.has(source)) {
+          // A changing value is computed in the body, but what it reads may not change.
+          seen.add(source);
+          reading.push(source);
+        }
       }
     }
   }
@@ -691,8 +702,10 @@ class GraphRun {
     const end = convert(this.input(slot, "end"), INT);
     const number = this.ctx.varCounter++;
     const [index, last, step] = [`_index_${number}`, `_end_${number}`, `_step_${number}`];
+    // Shader-wide, so the index can be read after the loop, also from outside its body.
+    this.declare(`int ${index} = (int)0;`, node);
     this.index.outputsAt[slot] = { index: { text: index, type: INT } };
-    this.line(`int ${index} = ${start};`, node);
+    this.line(`${index} = ${start};`, node);
     this.line(`int ${last} = ${end};`, node);
     this.line(`for (uint ${step} = 0; ${index} < ${last}; ${index}++, ${step}++)`, node);
     this.braced(node, this.body(slot, "loop_body"), [this.capCheck(step)]);
@@ -738,10 +751,15 @@ class GraphRun {
     if (name === undefined) {
       name = newVarName(this.ctx, "var");
       variableNames(this.ctx).set(key, name);
-      this.ctx.declarations.push(`${typeName(type)} ${name} = (${typeName(type)})0;`);
-      this.ctx.declarationPlaces.push({ subgraphPath: this.placePath, nodeId: node.id });
+      this.declare(`${typeName(type)} ${name} = (${typeName(type)})0;`, node);
     }
     return { name, type };
+  }
+
+  /** A shader-wide value, zero at the start of every thread. */
+  private declare(text: string, node: GraphNode): void {
+    this.ctx.declarations.push(text);
+    this.ctx.declarationPlaces.push({ subgraphPath: this.placePath, nodeId: node.id });
   }
 
   private innerGraphOf(node: GraphNode): NodeGraph | undefined {
@@ -771,7 +789,7 @@ class GraphRun {
     );
     const run = new GraphRun(buildIndex(inner), [...this.path, node.id], this.ctx, this.depth + 1, bound);
     run.emitTopLevel();
-    const results = run.results();
+    const results = run.results(this.acts[slot] === 1);
     const outputs: Record<string, Typed> = {};
     dataPins(node.outputs).forEach((pinId, at) => {
       if (results[at]) outputs[pinId] = results[at];
@@ -779,8 +797,12 @@ class GraphRun {
     this.index.outputsAt[slot] = outputs;
   }
 
-  /** The inner result node's extra inputs once the graph has run, each kept in a value of its own. */
-  private results(): Typed[] {
+  /**
+   * The inner result node's extra inputs once the graph has run. Those that may change later are
+   * kept as they stand now, and all of them when `keepAll` (the subgraph runs as a statement,
+   * maybe in a body whose values are out of reach after it), in shader-wide values.
+   */
+  private results(keepAll: boolean): Typed[] {
     const result = this.index.graph.nodes.find((each) => each.type === "subgraph_result");
     const slot = result && this.index.slotOf.get(result.id);
     if (!result || slot === undefined) return [];
@@ -792,9 +814,10 @@ class GraphRun {
       const source = wire === undefined ? undefined : this.index.from[wire];
       // A value that may change later is kept as it stands now.
       const changing = source !== undefined && (this.varying[source] || this.acts[source]);
-      if (input.type === "adaptive" || !changing) return input;
+      if (input.type === "adaptive" || !(changing || keepAll)) return input;
       const name = newVarName(this.ctx, "out");
-      this.line(`${typeName(input.type)} ${name} = ${input.text};`, result);
+      this.declare(`${typeName(input.type)} ${name} = (${typeName(input.type)})0;`, result);
+      this.line(`${name} = ${input.text};`, result);
       return { text: name, type: input.type };
     });
   }

@@ -26,9 +26,10 @@ void CSMain(uint3 DTid : SV_DispatchThreadID)
     if (_thread_x >= _width || _thread_y >= _height) return;
 
     float _var_0 = (float)0;
+    int _index_2 = (int)0;
     _var_0 = 0.0;
     uint2 _uvec2_1 = uint2(_thread_x, _thread_y);
-    int _index_2 = 0;
+    _index_2 = 0;
     int _end_2 = (int)_thread_x;
     for (uint _step_2 = 0; _index_2 < _end_2; _index_2++, _step_2++)
     {

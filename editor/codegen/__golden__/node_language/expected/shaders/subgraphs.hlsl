@@ -25,7 +25,11 @@ void CSMain(uint3 DTid : SV_DispatchThreadID)
     outputBuffer.GetDimensions(_width, _height);
     if (_thread_x >= _width || _thread_y >= _height) return;
 
-    float _var_21 = (float)0;
+    float _out_12 = (float)0;
+    float _out_21 = (float)0;
+    int _index_22 = (int)0;
+    float _var_23 = (float)0;
+    float _out_26 = (float)0;
     float _tofloat_0 = (float)_thread_x;
     float _tofloat_1 = (float)_thread_y;
     float _div_2 = _tofloat_0 / 800.0;
@@ -38,25 +42,27 @@ void CSMain(uint3 DTid : SV_DispatchThreadID)
     float _mul_9 = _add_8 * 2.0;
     float _sub_10 = 1.0 - _mul_9;
     float _clamp_11 = min(max(_sub_10, 0.0), 1.0);
-    float _sub_12 = _div_3 - 0.5;
-    float _sub_13 = _div_2 - 0.5;
-    float _mul_14 = _sub_12 * _sub_12;
+    _out_12 = _clamp_11;
+    float _sub_13 = _div_3 - 0.5;
+    float _sub_14 = _div_2 - 0.5;
     float _mul_15 = _sub_13 * _sub_13;
-    float _add_16 = _mul_14 + _mul_15;
-    float _mul_17 = _add_16 * 2.0;
-    float _sub_18 = 1.0 - _mul_17;
-    float _clamp_19 = min(max(_sub_18, 0.0), 1.0);
-    int _index_20 = 0;
-    int _end_20 = (int)_thread_x;
-    for (uint _step_20 = 0; _index_20 < _end_20; _index_20++, _step_20++)
+    float _mul_16 = _sub_14 * _sub_14;
+    float _add_17 = _mul_15 + _mul_16;
+    float _mul_18 = _add_17 * 2.0;
+    float _sub_19 = 1.0 - _mul_18;
+    float _clamp_20 = min(max(_sub_19, 0.0), 1.0);
+    _out_21 = _clamp_20;
+    _index_22 = 0;
+    int _end_22 = (int)_thread_x;
+    for (uint _step_22 = 0; _index_22 < _end_22; _index_22++, _step_22++)
     {
-        if (_step_20 == 65536) { noteLoopCap(); break; }
-        float _add_22 = _var_21 + (float)_index_20;
-        _var_21 = _add_22;
+        if (_step_22 == 65536) { noteLoopCap(); break; }
+        float _add_24 = _var_23 + (float)_index_22;
+        _var_23 = _add_24;
     }
-    float _mul_23 = _var_21 * 2.0;
-    float _out_24 = _mul_23;
-    float _div_25 = _out_24 / 100.0;
-    float4 _color_26 = float4(_clamp_11, _clamp_19, _div_25, 1.0);
-    outputBuffer[uint2(_thread_x, _thread_y)] = _color_26;
+    float _mul_25 = _var_23 * 2.0;
+    _out_26 = _mul_25;
+    float _div_27 = _out_26 / 100.0;
+    float4 _color_28 = float4(_out_12, _out_21, _div_27, 1.0);
+    outputBuffer[uint2(_thread_x, _thread_y)] = _color_28;
 }
