@@ -94,6 +94,13 @@ describe("typed arithmetic", () => {
       "float3 _add_3 = _vec3_1 + (float3)0.5;",
     ],
     [
+      "a vector typed as a constructor has its type",
+      "max",
+      ["v.result>n.a"],
+      { b: "float2(0.5, 0.25)" },
+      "float3 _max_3 = max(_vec3_1, float3(float2(0.5, 0.25), 0));",
+    ],
+    [
       "two vectors: the narrower padded with zeros",
       "multiply",
       ["w.result>n.a", "v.result>n.b"],

@@ -62,13 +62,19 @@ export function sameType(a: ValueType, b: ValueType): boolean {
 const WHOLE_NUMBER = /^\s*[+-]?[0-9]+\s*$/;
 const DECIMAL_NUMBER = /^\s*[+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?[fF]?\s*$/;
 const BOOLEAN = /^\s*(?:true|false)\s*$/;
+/** A vector built in the text, such as float3(1, 0, 0): it has the built type. */
+const CONSTRUCTED = /^\s*((?:float|int|uint|half)[234])\s*\(/;
 
-/** The type of text typed into a pin: whole numbers adapt, decimals are float, true/false bool. */
+/**
+ * The type of text typed into a pin: whole numbers adapt, decimals are float, true/false bool,
+ * a vector constructor its vector type.
+ */
 export function typedTextType(text: string): InputType {
   if (WHOLE_NUMBER.test(text)) return "adaptive";
   if (DECIMAL_NUMBER.test(text)) return FLOAT;
   if (BOOLEAN.test(text)) return BOOL;
-  return "adaptive";
+  const constructed = CONSTRUCTED.exec(text);
+  return (constructed && parseType(constructed[1])) || "adaptive";
 }
 
 /**
