@@ -29,7 +29,7 @@ import { forget, isTextField, markPressed, ownsKeyboard, ownsViewKeys } from "./
 import { Panning } from "./interaction/panning";
 import { handlePress, topmostNodeAt } from "./interaction/press";
 import { WheelReader } from "./interaction/wheel";
-import { boundsOf, framingView } from "./framing";
+import { boundsOf, framingViewBeside, type ScreenArea } from "./framing";
 import { ViewControls } from "./view-controls";
 import { crowdedInputs, wireEnds } from "./wires/wire-ends";
 import { hitWire } from "./wires/wire-hit";
@@ -289,8 +289,28 @@ export class GraphEditor {
     const width = this.container.clientWidth;
     const height = this.container.clientHeight;
     if (!bounds || width === 0 || height === 0) return;
-    Object.assign(this.view, framingView(bounds, width, height));
+    Object.assign(this.view, framingViewBeside(bounds, { width, height }, this.coveredAreas()));
     this.render();
+  }
+
+  /**
+   * Where panels laid over the canvas hide it, in canvas pixels: the shown elements of the
+   * container that carry `data-covers-canvas` (the live preview's panel).
+   */
+  private coveredAreas(): ScreenArea[] {
+    const canvas = this.canvas.getBoundingClientRect();
+    const areas: ScreenArea[] = [];
+    for (const element of this.container.querySelectorAll<HTMLElement>("[data-covers-canvas]")) {
+      const box = element.getBoundingClientRect();
+      if (box.width === 0 || box.height === 0) continue;
+      areas.push({
+        left: box.left - canvas.left,
+        top: box.top - canvas.top,
+        width: box.width,
+        height: box.height,
+      });
+    }
+    return areas;
   }
 
   /** The view transform, for an owner that keeps each graph's view. */

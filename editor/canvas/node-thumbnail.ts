@@ -3,6 +3,7 @@
 // makes the look cache draw the node again.
 
 import type { WorldRect } from "./coords";
+import { fitInside } from "./fit";
 import type { Pen } from "./pen";
 
 /** Side of the picture and its distance from the node's top and right edges, in world units. */
@@ -19,9 +20,21 @@ export function thumbnailRect(node: WorldRect): WorldRect {
   };
 }
 
-/** Draws the picture; the context holds the world transform. */
+/** A canvas's, bitmap's or image's own size; other sources fill the square. */
+function sizeOf(image: CanvasImageSource, square: WorldRect): { width: number; height: number } {
+  const { width, height } = image as { width?: unknown; height?: unknown };
+  return typeof width === "number" && typeof height === "number" ? { width, height } : square;
+}
+
+/**
+ * Draws the picture in its square with its own proportions, centred against the square's top;
+ * the context holds the world transform.
+ */
 export function drawNodeThumbnail(pen: Pen, image: CanvasImageSource, node: WorldRect, zoom: number): void {
-  const { left, top, width, height } = thumbnailRect(node);
+  const square = thumbnailRect(node);
+  const { width, height } = fitInside(square, sizeOf(image, square));
+  const left = square.left + (square.width - width) / 2;
+  const top = square.top;
   pen.ctx.drawImage(image, left, top, width, height);
   pen.strokeStyle("rgba(255, 255, 255, 0.3)");
   pen.lineWidth(1 / zoom);

@@ -1,14 +1,16 @@
 // The preview panel in a slate's node-graph area: the open GPU task's output, computed by the
-// host from the task's generated shader. Sits in the canvas's lower right corner; the user
-// resizes it from its corner and folds it to its title bar; size and fold are remembered.
+// host from the task's generated shader at the program's own output size and scaled to fit the
+// panel, which names that size. Sits in the canvas's lower right corner; the user resizes it
+// from its corner and folds it to its title bar; size and fold are remembered.
 
 import "./preview.css";
 import { formatSeconds, PreviewClock } from "./preview-clock";
+import { fitInside } from "../../canvas/fit";
 import { PreviewFeed, type PreviewResult } from "./preview-feed";
+import { previewSize, type OutputSize } from "./preview-request";
 
 const LAYOUT_KEY = "volmar_preview_panel";
 const DEFAULT_LAYOUT = { width: 256, height: 256, collapsed: false };
-const MAX_SIDE = 4096;
 
 type Layout = typeof DEFAULT_LAYOUT;
 
@@ -38,6 +40,8 @@ export class PreviewPanel {
   private readonly note = element("div", "preview-panel-note");
   private readonly status = element("div", "preview-panel-status");
   private readonly toggle = element("button", "preview-panel-toggle");
+  private readonly sizeLabel = element("span", "preview-panel-size");
+  private output: OutputSize = { width: 800, height: 600 };
   private readonly feed: PreviewFeed;
   private layout: Layout;
   private shader: string | null = null;
@@ -60,6 +64,8 @@ export class PreviewPanel {
     this.layout = readLayout(storage);
     this.feed = new PreviewFeed(slateId, (result) => this.showResult(result));
     this.root.dataset.slateId = slateId;
+    // Framing the graph keeps its nodes out from under the panel.
+    this.root.dataset.coversCanvas = "";
     const header = element("div", "preview-panel-header");
     const title = element("span", "preview-panel-title");
     title.textContent = "Preview";
@@ -76,7 +82,8 @@ export class PreviewPanel {
     this.clock.play();
     this.showClock();
     this.image.addEventListener("mousemove", (event) => this.followPointer(event));
-    header.append(title, this.clockControls, this.toggle);
+    this.showOutputSize();
+    header.append(title, this.sizeLabel, this.clockControls, this.toggle);
     this.note.textContent = "Inputs from other tasks, textures and buffers read as zero here.";
     this.body.append(this.image, this.status);
     this.root.append(header, this.body, this.note);
@@ -101,6 +108,21 @@ export class PreviewPanel {
     this.readsMouse = frameInputs.has("mouse");
     this.clockControls.hidden = !this.readsClock;
     this.refresh();
+  }
+
+  /** The program's output size, which the preview is run at. */
+  setOutputSize(output: OutputSize): void {
+    if (output.width === this.output.width && output.height === this.output.height) return;
+    this.output = output;
+    this.showOutputSize();
+  }
+
+  private showOutputSize(): void {
+    const { width, height } = this.output;
+    const run = previewSize(this.output);
+    const shrunk = run.width !== width || run.height !== height;
+    this.sizeLabel.textContent = `${width} × ${height}${shrunk ? ` (shown at ${run.width} × ${run.height})` : ""}`;
+    this.sizeLabel.title = "The program's output size";
   }
 
   hide(): void {
@@ -165,11 +187,9 @@ export class PreviewPanel {
 
   private refresh(): void {
     if (this.shader === null || this.layout.collapsed) return;
-    const side = (value: number): number => Math.min(MAX_SIDE, Math.max(1, Math.round(value)));
     this.feed.request({
       hlsl: this.shader,
-      width: side(this.body.clientWidth || this.layout.width),
-      height: side(this.body.clientHeight || this.layout.height),
+      ...previewSize(this.output),
       time: this.clock.seconds,
       frame: this.clock.frame,
       mouse: this.mouse,
@@ -185,6 +205,7 @@ export class PreviewPanel {
       this.image.width = width;
       this.image.height = height;
       this.image.getContext("2d")?.putImageData(new ImageData(rgba, width, height), 0, 0);
+      this.fitImage();
       this.status.textContent = "";
       this.root.classList.remove("failed");
     }
@@ -217,7 +238,17 @@ export class PreviewPanel {
     this.layout.width = width;
     this.layout.height = height;
     this.saveLayout();
-    this.refresh();
+    this.fitImage();
+  }
+
+  /** The picture as large as the panel allows, in its own proportions, centred. */
+  private fitImage(): void {
+    const room = { width: this.body.clientWidth, height: this.body.clientHeight };
+    const { width, height } = fitInside(room, this.image);
+    this.image.style.width = `${width}px`;
+    this.image.style.height = `${height}px`;
+    // Shrunk pictures are smoothed; enlarged ones show their pixels.
+    this.image.classList.toggle("shrunk", width < this.image.width);
   }
 
   private saveLayout(): void {

@@ -23,6 +23,27 @@ export interface PreviewJob {
   mouse?: [number, number];
 }
 
+/** The longest side the host previews. */
+const MAX_PREVIEW_SIDE = 4096;
+
+export interface OutputSize {
+  readonly width: number;
+  readonly height: number;
+}
+
+/**
+ * The size a preview of the program's output is run at: the output's own, so that a shader
+ * reading pixel coordinates shows what the program shows; an output past the host's longest
+ * side is run smaller in the same proportions.
+ */
+export function previewSize(output: OutputSize): OutputSize {
+  const scale = Math.min(1, MAX_PREVIEW_SIDE / Math.max(output.width, output.height));
+  return {
+    width: Math.max(1, Math.round(output.width * scale)),
+    height: Math.max(1, Math.round(output.height * scale)),
+  };
+}
+
 /** Runs one shader; requests with the same `slate` replace older ones still waiting in the host. */
 export async function previewShader(job: PreviewJob, slate: string): Promise<PreviewPixels> {
   const answer = await invoke<{ width: number; height: number; rgba: string }>("preview_shader", {

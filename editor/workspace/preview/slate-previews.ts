@@ -2,6 +2,7 @@
 // a GPU task's node graph (or a subgraph inside it), refreshed after every change, hidden
 // elsewhere. Changes that arrive together are run as one preview.
 
+import { buildGenerationPlan } from "../../codegen/plan";
 import { emitTaskShader } from "../../codegen/shader";
 import type { ProjectStore } from "../../model/store";
 import type { SlateId } from "../../model/types";
@@ -34,7 +35,10 @@ export class SlatePreviews {
   ) {}
 
   start(): void {
-    for (const name of GRAPH_EVENTS) this.store.on(name, this.schedule);
+    for (const name of GRAPH_EVENTS) {
+      // A task just opened shows its panel at once, so that framing its graph can keep clear of it.
+      this.store.on(name, name === "view-changed" ? () => this.refresh() : this.schedule);
+    }
   }
 
   /** The panel of a slate, made on first use. */
@@ -66,7 +70,10 @@ export class SlatePreviews {
       this.panels.get(slateId)?.hide();
       return;
     }
-    const connections = this.store.getTaskGraphForProject(slateId).connections;
-    this.panel(slateId)?.show(emitTaskShader(task), readsUnavailableInputs(task, connections));
+    const taskGraph = this.store.getTaskGraphForProject(slateId);
+    const panel = this.panel(slateId);
+    const plan = buildGenerationPlan(taskGraph);
+    panel?.setOutputSize({ width: plan.bufferWidth, height: plan.bufferHeight });
+    panel?.show(emitTaskShader(task), readsUnavailableInputs(task, taskGraph.connections));
   }
 }

@@ -4,6 +4,7 @@ import type { Task, ViewLevel } from "../../model/types";
 import type { SlateController } from "../slates";
 import type { PreviewJob, PreviewPixels } from "./preview-request";
 import { TaskThumbnails } from "./task-thumbnails";
+import { emitTaskShader } from "../../codegen/shader";
 
 /** A canvas that draws nothing: enough for pictures kept as images in node tests. */
 const fakeDocument = { createElement: () => ({ width: 0, height: 0, getContext: () => null }) };
@@ -59,7 +60,8 @@ describe("task thumbnails", () => {
     const second = store.createTask("gpu", "GPU Task Graph", { x: 0, y: 0 });
     store.createTask("cpu", "CPU Task Graph", { x: 0, y: 0 });
     await settle();
-    expect(answers.map(({ job }) => job.width)).toEqual([64]);
+    // At the program's own output size, 800 x 600 unless a size is typed.
+    expect(answers.map(({ job }) => [job.width, job.height])).toEqual([[800, 600]]);
 
     paint(first);
     store.emit("task-graph-changed");
@@ -80,6 +82,27 @@ describe("task thumbnails", () => {
     store.emit("task-graph-changed");
     await settle();
     expect(answers).toHaveLength(0);
+  });
+
+  it("asks again at the program's new size when a size is typed in any task", async () => {
+    const { store, answers, settle, answerNext } = setUp();
+    const gpu = store.createTask("gpu", "GPU Task Graph", { x: 0, y: 0 });
+    await settle();
+    await answerNext();
+    const cpu = store.createTask("cpu", "CPU Task Graph", { x: 0, y: 0 });
+    cpu.nodeGraph.nodes.push({
+      id: "size",
+      type: "variable_set_buffer",
+      x: 0,
+      y: 0,
+      inputs: [],
+      outputs: [],
+      data: { name: "Set Buffer", pinValues: { width: "320", height: "200" } },
+    });
+    store.emit("task-graph-changed");
+    await settle();
+    expect(answers.map(({ job }) => [job.width, job.height])).toEqual([[320, 200]]);
+    expect(answers[0].job.hlsl).toBe(emitTaskShader(gpu));
   });
 
   it("waits while the slate shows a node graph", async () => {

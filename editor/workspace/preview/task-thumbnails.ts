@@ -1,15 +1,19 @@
 // Small pictures of each GPU task's output on the task graph, run by the same host preview as the
-// panel. A task's picture is asked for a moment after its shader text changes, and only while its
-// slate shows the task graph, so pictures never hold up the panel of the task being edited. One
-// request runs at a time; a task changed again while waiting keeps only its latest shader.
+// panel, at the program's output size and then scaled down, so a picture shows what the program
+// shows. A task's picture is asked for a moment after its shader text or the output size
+// changes, and only while its slate shows the task graph, so pictures never hold up the panel of
+// the task being edited. One request runs at a time; a task changed again while waiting keeps
+// only its latest shader.
 
+import { fitInside } from "../../canvas/fit";
+import { buildGenerationPlan } from "../../codegen/plan";
 import { emitTaskShader } from "../../codegen/shader";
 import type { ProjectStore } from "../../model/store";
 import type { SlateId } from "../../model/types";
-import { previewShader, type PreviewJob, type PreviewPixels } from "./preview-request";
+import { previewShader, previewSize, type PreviewJob, type PreviewPixels } from "./preview-request";
 import { GRAPH_EVENTS, type SlateSource } from "./slate-previews";
 
-/** Side of a picture in image pixels. */
+/** Longest side of a picture in image pixels. */
 const SIDE = 64;
 /** Quiet time after the last change before pictures are asked for, in milliseconds. */
 const SETTLE_MS = 200;
@@ -18,14 +22,15 @@ const HOST_KEY = "task-thumbnails";
 /** A device that cannot preview at all gets no mark on every task; its panel says why. */
 const UNAVAILABLE = "preview unavailable";
 
-interface Thumbnail {
-  readonly hlsl: string;
-  readonly image: CanvasImageSource | null;
-}
-
 interface Waiting {
   readonly slateId: SlateId;
-  readonly hlsl: string;
+  readonly job: PreviewJob;
+}
+
+interface Thumbnail {
+  /** What the picture shows: the shader at an output size. */
+  readonly drawn: string;
+  readonly image: CanvasImageSource | null;
 }
 
 export class TaskThumbnails {
@@ -60,17 +65,20 @@ export class TaskThumbnails {
   private refresh(): void {
     const slateId = this.slates.activeSlateId;
     if (slateId === null || this.slates.controller(slateId)?.viewLevel !== "task_graph") return;
-    const tasks = this.store.getTaskGraphForProject(slateId).tasks;
+    const taskGraph = this.store.getTaskGraphForProject(slateId);
+    const tasks = taskGraph.tasks;
+    const plan = buildGenerationPlan(taskGraph);
+    const size = previewSize({ width: plan.bufferWidth, height: plan.bufferHeight });
     const present = new Set(tasks.map((task) => key(slateId, task.id)));
     for (const stored of this.thumbnails.keys()) {
       if (stored.startsWith(`${slateId}:`) && !present.has(stored)) this.thumbnails.delete(stored);
     }
     for (const task of tasks) {
       if (task.type !== "gpu" || task.isProjectEntry) continue;
-      const hlsl = emitTaskShader(task);
+      const job = { hlsl: emitTaskShader(task), ...size };
       const taskKey = key(slateId, task.id);
-      if (this.thumbnails.get(taskKey)?.hlsl === hlsl) this.waiting.delete(taskKey);
-      else this.waiting.set(taskKey, { slateId, hlsl });
+      if (this.thumbnails.get(taskKey)?.drawn === drawnBy(job)) this.waiting.delete(taskKey);
+      else this.waiting.set(taskKey, { slateId, job });
     }
     void this.drain();
   }
@@ -79,16 +87,16 @@ export class TaskThumbnails {
     if (this.running) return;
     this.running = true;
     for (let next = this.waiting.entries().next(); !next.done; next = this.waiting.entries().next()) {
-      const [taskKey, { slateId, hlsl }] = next.value;
+      const [taskKey, { slateId, job }] = next.value;
       this.waiting.delete(taskKey);
       let image: CanvasImageSource | null;
       try {
-        image = toImage(await this.run({ hlsl, width: SIDE, height: SIDE }, HOST_KEY));
+        image = toImage(await this.run(job, HOST_KEY));
       } catch (failure) {
         const message = failure instanceof Error ? failure.message : String(failure);
         image = message.startsWith(UNAVAILABLE) ? null : this.mark();
       }
-      this.thumbnails.set(taskKey, { hlsl, image });
+      this.thumbnails.set(taskKey, { drawn: drawnBy(job), image });
       this.redraw(slateId);
     }
     this.running = false;
@@ -125,10 +133,20 @@ function key(slateId: SlateId, taskId: string): string {
   return `${slateId}:${taskId}`;
 }
 
+function drawnBy(job: PreviewJob): string {
+  return `${job.width}x${job.height}\n${job.hlsl}`;
+}
+
+/** The output scaled to fit a picture of at most SIDE pixels a side, which is all that is kept. */
 function toImage({ width, height, rgba }: PreviewPixels): HTMLCanvasElement {
+  const full = document.createElement("canvas");
+  full.width = width;
+  full.height = height;
+  full.getContext("2d")?.putImageData(new ImageData(rgba, width, height), 0, 0);
+  const fitted = fitInside({ width: SIDE, height: SIDE }, { width, height });
   const canvas = document.createElement("canvas");
-  canvas.width = width;
-  canvas.height = height;
-  canvas.getContext("2d")?.putImageData(new ImageData(rgba, width, height), 0, 0);
+  canvas.width = Math.max(1, Math.round(fitted.width));
+  canvas.height = Math.max(1, Math.round(fitted.height));
+  canvas.getContext("2d")?.drawImage(full, 0, 0, canvas.width, canvas.height);
   return canvas;
 }

@@ -146,8 +146,10 @@ export class SlateController {
     this.nodeGraphEditor.setNodeTypes(nodeCatalogFor(task.type));
     this.nodeGraphEditor.resetView();
     this.nodeGraphEditor.activate();
-    this.showTaskView();
+    // Told first, so that panels which open with the task (the live preview) are in place when
+    // the task's graph is framed.
     this.navigated();
+    this.showTaskView();
   }
 
   /** Steps into an inline subgraph of the graph shown. */
