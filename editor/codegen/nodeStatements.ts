@@ -354,16 +354,15 @@ const CHANGING_TYPES = new Set([
 
 const execPinsOfType = new Map<string, ReadonlySet<string>>();
 
-/** The node's execution outputs: its type's, and any stored on the node as "exec" pins. */
-function execOutputs(node: GraphNode): ReadonlySet<string> {
+/** Whether the pin is an execution output: of the node's type, or stored on it as "exec". */
+function isExecOutput(node: GraphNode, pinId: string): boolean {
   let ofType = execPinsOfType.get(node.type);
   if (!ofType) {
     const definition = findNodeType(GPU_NODE_CATALOG, node.type);
     ofType = new Set(definition?.outputs.filter((pin) => pin.type === "exec").map((pin) => pin.id) ?? []);
     execPinsOfType.set(node.type, ofType);
   }
-  const stored = node.outputs?.filter((pin) => pin.type === "exec");
-  return stored && stored.length > 0 ? new Set([...ofType, ...stored.map((pin) => pin.id)]) : ofType;
+  return ofType.has(pinId) || (node.outputs?.some((pin) => pin.id === pinId && pin.type === "exec") ?? false);
 }
 
 /** A flow node's body: the nodes reached by execution wires from one of its body pins. */
@@ -414,7 +413,7 @@ class GraphRun {
     this.execWired = new Uint8Array(slots);
     for (let wire = 0; wire < graph.connections.length; wire++) {
       const source = nodeAt[from[wire]];
-      if (source && execOutputs(source).has(graph.connections[wire].fromPortId)) {
+      if (source && isExecOutput(source, graph.connections[wire].fromPortId)) {
         this.execWire[wire] = 1;
         this.execWired[from[wire]] = 1;
         this.execWired[index.to[wire]] = 1;
