@@ -29,5 +29,8 @@ VOLMAR_BIN_DIR="$PWD/build/release/bin" npx vitest run --config vitest.e2e.confi
 echo "== desktop smoke (Xvfb)"
 bash scripts/desktop-smoke.sh
 
+echo "== Debian package (lintian, desktop entry, AppStream, the unpacked program's data folder)"
+bash scripts/test-package.sh
+
 echo "== Windows build, host tests and smokes under Wine"
 bash scripts/test-windows.sh
