@@ -14,6 +14,10 @@ APT_PACKAGES=(
   libvulkan-dev mesa-vulkan-drivers glslang-dev spirv-tools
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 dpkg-dev
   librsvg2-bin lintian desktop-file-utils appstream
+  # The type-check against the real crates targets x86_64-pc-windows-gnu, whose standard library
+  # Cargo builds from the compiler's source: Debian's current compiler and its library source.
+  # (A rustup toolchain first on PATH stays in use for everything else.)
+  cargo-web rustc-web rust-web-src
   nodejs npm
 )
 
@@ -23,13 +27,10 @@ for pkg in "${APT_PACKAGES[@]}"; do
   case "$pkg" in nodejs) command -v node >/dev/null && continue ;; npm) command -v npm >/dev/null && continue ;; esac
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
 done
-# Checks of generated Rust need cargo, rustc and rustfmt (the type-check runs cargo offline
-# against stand-in crates). Where one is missing from PATH, Debian's current toolchain serves:
-# the -web packages install cargo, rustc and rustfmt under those names (replacing the older
+# Checks of generated Rust need cargo, rustc and rustfmt. Where one is missing from PATH, Debian's
+# current toolchain serves: the -web packages install them under those names (replacing the older
 # rustc and rustfmt packages).
-for tool in cargo rustc rustfmt; do
-  command -v "$tool" >/dev/null || { missing+=(cargo-web rustc-web rustfmt-web); break; }
-done
+command -v rustfmt >/dev/null || missing+=(rustfmt-web)
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
