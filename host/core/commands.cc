@@ -36,7 +36,12 @@ void register_commands(CommandTable& table, const Platform& platform, FolderPick
 
   table.add("save_project", [storage](const Json& args) -> PreparedCall {
     ProjectData data = project_data_from_json(require(args, "projectData"), "projectData");
-    return [storage, data = std::move(data)] { return storage->save(data); };
+    // Optional: the stored name of the one saved project this save may replace ("" for none).
+    SaveOptions options;
+    if (args.contains("mayReplace")) options.may_replace = require_string(args, "mayReplace");
+    return [storage, data = std::move(data), options = std::move(options)] {
+      return storage->save(data, options);
+    };
   });
   table.add("load_project", [storage](const Json& args) -> PreparedCall {
     return [storage, name = require_string(args, "projectName")] { return storage->load(name); };
@@ -48,7 +53,15 @@ void register_commands(CommandTable& table, const Platform& platform, FolderPick
     return [storage, name = require_string(args, "projectName")] { return storage->exists(name); };
   });
   table.add("delete_project", [storage](const Json& args) -> PreparedCall {
-    return [storage, name = require_string(args, "projectName")] { return storage->remove(name); };
+    // Optional: true once the user agreed to delete for good where there is no trash.
+    bool for_good = false;
+    if (args.contains("forGood")) {
+      if (!args["forGood"].is_boolean()) throw DecodeError("'forGood' must be true or false");
+      for_good = args["forGood"].get<bool>();
+    }
+    return [storage, name = require_string(args, "projectName"), for_good] {
+      return storage->remove(name, for_good ? Deletion::or_for_good : Deletion::to_trash);
+    };
   });
 
   table.add("compile_project", [builder, build_logs](const Json& args) -> PreparedCall {

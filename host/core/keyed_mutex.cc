@@ -19,4 +19,10 @@ KeyedMutex::Lock::~Lock() {
   if (mutex_.use_count() == 2) owner_.mutexes_.erase(key_);
 }
 
+std::size_t KeyedMutex::users(const std::string& key) {
+  std::lock_guard guard(table_mutex_);
+  const auto found = mutexes_.find(key);
+  return found == mutexes_.end() ? 0 : found->second.use_count() - 1;
+}
+
 }  // namespace volmar

@@ -27,6 +27,9 @@ class KeyedMutex {
   // Blocks until no other Lock holds `key`.
   Lock lock(std::string key) { return Lock(*this, std::move(key)); }
 
+  // How many Locks hold `key` or wait for it: lets a test see that a command waits its turn.
+  std::size_t users(const std::string& key);
+
  private:
   std::mutex table_mutex_;
   std::map<std::string, std::shared_ptr<std::mutex>> mutexes_;  // only keys in use

@@ -69,7 +69,7 @@ std::string parse_error_text(const std::exception& error) {
 
 }  // namespace
 
-Outcome ProjectStorage::save(const ProjectData& data) const {
+Outcome ProjectStorage::save(const ProjectData& data, const SaveOptions& options) const {
   auto dir = projects_dir(platform_);
   if (const auto* message = std::get_if<std::string>(&dir)) return Outcome::failure(*message);
   const ProjectsDir& projects = std::get<ProjectsDir>(dir);
@@ -86,10 +86,20 @@ Outcome ProjectStorage::save(const ProjectData& data) const {
   }
 
   auto project_dir = projects.folder.child(dir_name, true);
+  const KeyedMutex::Lock lock = projects_->lock(dir_name);
+  // A delete (ours, or another program's) may have taken the folder away while this save
+  // waited: writing into it now would put the new content straight into the trash.
+  if (const auto* folder = std::get_if<Folder>(&project_dir);
+      folder && !projects.folder.holds(dir_name, *folder)) {
+    project_dir = projects.folder.child(dir_name, true);
+  }
   if (const auto* error = std::get_if<std::string>(&project_dir)) {
     return Outcome::failure("Failed to create project directory: " + *error);
   }
-  const KeyedMutex::Lock lock = projects_.lock(dir_name);
+  if (options.may_replace && *options.may_replace != dir_name &&
+      std::get<Folder>(project_dir).has_entry(kProjectFile)) {
+    return Outcome::failure(std::string(kProjectExistsPrefix) + dir_name);
+  }
   if (auto error = std::get<Folder>(project_dir).replace(kProjectFile, text, true)) {
     return Outcome::failure("Failed to write project file: " + *error);
   }
@@ -107,7 +117,7 @@ Outcome ProjectStorage::load(const std::string& project_name) const {
   if (!project.has_entry(kProjectFile)) return project_not_found(project_name);
   std::string text;
   {
-    const KeyedMutex::Lock lock = projects_.lock(project_name);
+    const KeyedMutex::Lock lock = projects_->lock(project_name);
     if (auto error = project.read(kProjectFile, kMaxProjectFileBytes, text)) {
       return Outcome::failure("Failed to read project file: " + *error);
     }
@@ -145,8 +155,10 @@ Outcome ProjectStorage::list() const {
 Outcome ProjectStorage::exists(const std::string& project_name) const {
   auto dir = projects_dir(platform_);
   if (const auto* message = std::get_if<std::string>(&dir)) return Outcome::failure(*message);
+  // The name a save would store it under, so that asking and saving agree.
   return Outcome::success(
-      stored_project(std::get<ProjectsDir>(dir).folder, project_name).has_value());
+      stored_project(std::get<ProjectsDir>(dir).folder, project_dir_name(project_name))
+          .has_value());
 }
 
 void remove_abandoned_saves(const Platform& platform) {
@@ -165,16 +177,26 @@ void remove_abandoned_saves(const Platform& platform) {
 }
 
 // Only a saved project as listed can be deleted: a real folder (not a link) named exactly so,
-// holding its project file, so the name never reaches outside the projects directory.
-Outcome ProjectStorage::remove(const std::string& project_name) const {
+// holding its project file, so the name never reaches outside the projects directory. A save of
+// the same project waits, and so does this for a save under way.
+Outcome ProjectStorage::remove(const std::string& project_name, Deletion deletion) const {
   const auto dir = projects_dir(platform_);
   if (const auto* message = std::get_if<std::string>(&dir)) return Outcome::failure(*message);
   const auto& projects = std::get<ProjectsDir>(dir);
+  if (!is_single_name(project_name)) return project_not_found(project_name);
+  const KeyedMutex::Lock lock = projects_->lock(project_name);
   if (!stored_project(projects.folder, project_name)) return project_not_found(project_name);
-  if (auto error = platform_.discard_directory(projects.path / path_from_utf8(project_name))) {
+  const fs::path path = projects.path / path_from_utf8(project_name);
+  const auto trashed = platform_.move_to_trash(path);
+  if (const auto* error = std::get_if<std::string>(&trashed)) {
     return Outcome::failure("Failed to delete project: " + *error);
   }
-  return Outcome::success(nullptr);
+  if (std::get<Trashing>(trashed) == Trashing::moved) return Outcome::success("trashed");
+  if (deletion == Deletion::to_trash) return Outcome::success("no-trash");
+  if (auto error = Platform::delete_for_good(path)) {
+    return Outcome::failure("Failed to delete project: " + *error);
+  }
+  return Outcome::success("deleted");
 }
 
 }  // namespace volmar

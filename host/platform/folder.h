@@ -38,6 +38,9 @@ class Folder {
   bool has_file(std::string_view name) const;
   // True when anything, even a dangling link, is named `name` here.
   bool has_entry(std::string_view name) const;
+  // True when `folder` is still the sub-folder `name` here: not moved away, deleted or replaced
+  // since it was opened.
+  bool holds(std::string_view name, const Folder& folder) const;
 
   // The whole regular file `name`; refuses links, special files and files past `max_bytes`.
   // Answers the error text on failure.

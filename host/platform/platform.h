@@ -49,6 +49,8 @@ class Platform {
 
   // Path of the running executable; nullopt when it cannot be determined.
   virtual std::optional<std::filesystem::path> executable_path() const = 0;
+enum class Trashing { moved, no_trash };
+
   virtual std::filesystem::path temp_dir() const = 0;
 
   // The user's own folder for Volmar's data: $XDG_DATA_HOME/volmar (~/.local/share/volmar) on
@@ -87,10 +89,17 @@ class Platform {
   // "" on Linux, ".exe" on Windows.
   virtual std::string executable_suffix() const = 0;
 
-  // Removes a folder the user asked to delete: into the desktop's trash where the platform has
-  // one, otherwise for good. A link is removed itself, never what it points to. Answers the OS's
-  // error text on failure.
-  virtual std::optional<std::string> discard_directory(const std::filesystem::path& path) const {
+  // Moves a folder the user asked to delete into the desktop's trash. Answers `no_trash`, having
+  // removed nothing, where there is no trash for it (the platform has none, or its file system,
+  // such as tmpfs, keeps none): the user decides then whether it goes for good. A link is moved
+  // itself, never what it points to. Answers the OS's error text on failure.
+  virtual std::variant<Trashing, std::string> move_to_trash(const std::filesystem::path&) const {
+    return Trashing::no_trash;
+  }
+
+  // Removes a folder for good; a link is removed itself, never what it points to. Answers the
+  // OS's error text on failure.
+  static std::optional<std::string> delete_for_good(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
     if (ec) return ec.message();

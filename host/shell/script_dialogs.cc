@@ -106,7 +106,11 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* request, gpointer 
   if (type != WEBKIT_SCRIPT_DIALOG_ALERT)
     gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
   gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  // A question's default is the answer that changes nothing: Enter must never discard work.
+  const bool question =
+      type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog),
+                                  question ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_OK);
 
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), open);
   gtk_widget_show_all(dialog);

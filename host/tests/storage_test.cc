@@ -10,7 +10,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <future>
+#include <optional>
 #include <thread>
+#include <tuple>
 
 #include "core/commands.h"
 #include "core/paths.h"
@@ -43,8 +47,8 @@ class StorageTest : public ::testing::Test {
   Outcome exists(const std::string& name) {
     return table.call("project_exists", {{"projectName", name}});
   }
-  Outcome remove(const std::string& name) {
-    return table.call("delete_project", {{"projectName", name}});
+  Outcome remove(const std::string& name, bool for_good = false) {
+    return table.call("delete_project", {{"projectName", name}, {"forGood", for_good}});
   }
   Json list() {
     const Outcome outcome = table.call("list_projects", nullptr);
@@ -97,9 +101,38 @@ TEST_F(StorageTest, DirectoryNameReplacesAllButLettersDigitsBlanksDashesUndersco
     ASSERT_TRUE(loaded.ok) << loaded.error;
     EXPECT_EQ(loaded.value["name"], name);  // the record keeps the name as typed
   }
-  // Only the stored name exists; the typed one names no project.
+  // Asking whether a name exists uses the rule the save uses.
   EXPECT_EQ(exists("a_b_c").value, true);
-  EXPECT_EQ(exists("a/b.c").value, false);
+  EXPECT_EQ(exists("a/b.c").value, true);
+  EXPECT_EQ(exists("a:b.c").value, true);
+  EXPECT_EQ(exists("a/b.d").value, false);
+}
+
+TEST_F(StorageTest, ASaveReplacesOnlyTheProjectItMayReplace) {
+  const auto save_replacing = [&](const std::string& name, const std::string& may_replace) {
+    return table.call("save_project", {{"projectData", project(name, "[\"" + name + "\"]")},
+                                       {"mayReplace", may_replace}});
+  };
+  ASSERT_TRUE(save_replacing("../evil", "").ok);
+  ASSERT_TRUE(save_replacing("a/b", "").ok);
+  // Each row: a name, the project the save may replace, and the stored project it runs into.
+  const std::vector<std::tuple<std::string, std::string, std::string>> refused = {
+      {"../evil", "", "___evil"}, {"../evil", "UR", "___evil"}, {"__/evil", "", "___evil"},
+      {"a_b", "", "a_b"},         {"a:b", "a/b", "a_b"},
+  };
+  for (const auto& [name, may_replace, stored] : refused) {
+    SCOPED_TRACE(name + " replacing '" + may_replace + "'");
+    EXPECT_EQ(save_replacing(name, may_replace).error, "Project already exists: " + stored);
+  }
+  EXPECT_EQ(load("___evil").value["name"], "../evil");
+  EXPECT_EQ(load("a_b").value["name"], "a/b");
+
+  // Its own project, a new one, and (for callers that do not say) any project of the name.
+  EXPECT_TRUE(save_replacing("__/evil", "___evil").ok);
+  EXPECT_EQ(load("___evil").value["name"], "__/evil");
+  EXPECT_TRUE(save_replacing("fresh", "___evil").ok);
+  EXPECT_TRUE(save(project("a_b")).ok);
+  EXPECT_EQ(load("a_b").value["name"], "a_b");
 }
 
 TEST_F(StorageTest, RefusesNamesThatAreEmptyOrBlank) {
@@ -169,14 +202,72 @@ TEST_F(StorageTest, DeletesOneSavedProjectWithItsFolder) {
 
   const Outcome deleted = remove("one");
   ASSERT_TRUE(deleted.ok) << deleted.error;
-  EXPECT_EQ(deleted.value, nullptr);
+  EXPECT_EQ(deleted.value, "trashed");
   EXPECT_FALSE(fs::exists(projects() / "one"));
+  EXPECT_EQ(read_text(platform.trash_dir() / "one" / "notes.txt"), "kept beside the project");
   EXPECT_EQ(list(), Json::array({"two"}));
   EXPECT_EQ(remove("one").error, "Project 'one' not found");
   // A folder without its project.json is no project to delete.
   fs::create_directory(projects() / "plain dir");
   EXPECT_EQ(remove("plain dir").error, "Project 'plain dir' not found");
   EXPECT_TRUE(fs::exists(projects() / "plain dir"));
+}
+
+TEST_F(StorageTest, WithoutATrashNothingIsDeletedForGoodUnlessAskedTo) {
+  platform.remove_trash();
+  ASSERT_TRUE(save(project("one")).ok);
+  EXPECT_EQ(remove("one").value, "no-trash");
+  EXPECT_TRUE(fs::exists(projects() / "one" / "project.json"));
+  EXPECT_EQ(remove("one", true).value, "deleted");
+  EXPECT_FALSE(fs::exists(projects() / "one"));
+  EXPECT_FALSE(fs::exists(platform.trash_dir()));
+  EXPECT_EQ(table.call("delete_project", {{"projectName", "one"}, {"forGood", "yes"}}).error,
+            "Invalid arguments for delete_project: 'forGood' must be true or false");
+}
+
+bool finished(const std::future<Outcome>& command) {
+  return command.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// Waits until `condition` holds: for a thread to reach the point where it waits its turn.
+void wait_until(const std::function<bool()>& condition) {
+  while (!condition()) std::this_thread::yield();
+}
+
+TEST_F(StorageTest, ADeleteWaitsForASaveOfTheSameProject) {
+  auto locks = std::make_shared<KeyedMutex>();
+  const ProjectStorage storage(platform, locks);
+  ASSERT_TRUE(storage.save(project_data_from_json(project("p"), {})).ok);
+  std::optional<KeyedMutex::Lock> save_under_way;
+  save_under_way.emplace(*locks, "p");
+  auto deleting =
+      std::async(std::launch::async, [&] { return storage.remove("p", Deletion::to_trash); });
+  wait_until([&] { return finished(deleting) || locks->users("p") == 2; });
+  EXPECT_FALSE(finished(deleting)) << "the delete ran while the project was being saved";
+  save_under_way.reset();
+  EXPECT_EQ(deleting.get().value, "trashed");
+}
+
+// Two storages with locks of their own are two programs on one projects folder: a delete by
+// one while the other's save waits must not swallow that save.
+TEST_F(StorageTest, ASaveWhoseFolderWentToTheTrashWhileItWaitedSavesAfresh) {
+  auto locks = std::make_shared<KeyedMutex>();
+  const ProjectStorage saver(platform, locks), other_program(platform);
+  ASSERT_TRUE(saver.save(project_data_from_json(project("p", "[1]"), {})).ok);
+  std::optional<KeyedMutex::Lock> load_under_way;
+  load_under_way.emplace(*locks, "p");
+  auto saving = std::async(std::launch::async, [&] {
+    return saver.save(project_data_from_json(project("p", "[2]"), {}));
+  });
+  // Opened its folder, waits its turn.
+  wait_until([&] { return finished(saving) || locks->users("p") == 2; });
+  ASSERT_EQ(other_program.remove("p", Deletion::to_trash).value, "trashed");
+  load_under_way.reset();
+  const Outcome saved = saving.get();
+  ASSERT_TRUE(saved.ok) << saved.error;
+  // The delete was answered first, so the save that followed is the project now.
+  EXPECT_EQ(load("p").value["nodes"], "[2]");
+  EXPECT_EQ(Json::parse(read_text(platform.trash_dir() / "p" / "project.json"))["nodes"], "[1]");
 }
 
 TEST_F(StorageTest, ALinkedProjectFolderIsNoProjectToDelete) {

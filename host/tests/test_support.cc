@@ -55,6 +55,15 @@ TestPlatform::TestPlatform(const fs::path& root)
 
 ScopedPath::ScopedPath(const fs::path& dir, bool only) {
   const char* path = std::getenv("PATH");
+std::variant<Trashing, std::string> TestPlatform::move_to_trash(const fs::path& path) const {
+  if (!has_trash_) return Trashing::no_trash;
+  std::error_code ec;
+  fs::create_directories(trash_dir(), ec);
+  if (!ec) fs::rename(path, trash_dir() / path.filename(), ec);
+  if (ec) return ec.message();
+  return Trashing::moved;
+}
+
   if (path) saved_ = path;
   std::string value = dir.string();
   if (!only && path) value += kPathSeparator + std::string(path);

@@ -36,10 +36,12 @@ class TestPlatform : public NativePlatform {
   // Inside `root` too, so no test touches the real user's data folder.
   std::optional<std::filesystem::path> user_data_dir() const override { return root_ / "data"; }
 
-  // Deleted for good: a test never fills the real desktop's trash.
-  std::optional<std::string> discard_directory(const std::filesystem::path& path) const override {
-    return Platform::discard_directory(path);
-  }
+  // A trash of its own, `root`/trash, so a test never fills the real desktop's; none at all
+  // after `remove_trash`, as on a tmpfs.
+  std::variant<Trashing, std::string> move_to_trash(
+      const std::filesystem::path& path) const override;
+  std::filesystem::path trash_dir() const { return root_ / "trash"; }
+  void remove_trash() { has_trash_ = false; }
 
   std::filesystem::path install_dir() const { return exe_->parent_path(); }
   void forget_executable() { exe_.reset(); }
@@ -53,6 +55,7 @@ class TestPlatform : public NativePlatform {
 
  private:
   std::filesystem::path root_;
+  bool has_trash_ = true;
   std::optional<std::filesystem::path> exe_;
   std::filesystem::path temp_;
 };

@@ -145,6 +145,16 @@ bool Folder::has_entry(std::string_view name) const {
                                               &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+bool Folder::holds(std::string_view name, const Folder& folder) const {
+  struct stat entry {};
+  struct stat held {};
+  return is_single_component(name) &&
+         fstatat(static_cast<int>(handle_), std::string(name).c_str(), &entry,
+                 AT_SYMLINK_NOFOLLOW) == 0 &&
+         fstat(static_cast<int>(folder.handle_), &held) == 0 && entry.st_dev == held.st_dev &&
+         entry.st_ino == held.st_ino;
+}
+
 bool Folder::has_file(std::string_view name) const {
   struct stat info {};
   return is_single_component(name) &&

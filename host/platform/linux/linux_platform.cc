@@ -177,13 +177,14 @@ std::optional<StartError> LinuxPlatform::open_in_file_manager(const fs::path& pa
   return start_detached("xdg-open", {path.string()}, {});
 }
 
-std::optional<std::string> LinuxPlatform::discard_directory(const fs::path& path) const {
+std::variant<Trashing, std::string> LinuxPlatform::move_to_trash(const fs::path& path) const {
   GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
   GError* error = nullptr;
-  if (g_file_trash(file.get(), nullptr, &error)) return std::nullopt;
+  if (g_file_trash(file.get(), nullptr, &error)) return Trashing::moved;
+  // GLib has no trash on system mounts such as tmpfs, nor where it cannot make one.
   if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)) return take_message(error);
   g_clear_error(&error);
-  return Platform::discard_directory(path);
+  return Trashing::no_trash;
 }
 
 }  // namespace volmar

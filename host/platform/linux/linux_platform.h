@@ -35,9 +35,9 @@ class LinuxPlatform : public Platform {
 
   std::string executable_suffix() const override { return ""; }
 
-  // GIO's trash (the desktop's own, restorable from its file manager); where a file system has
-  // no trash, the folder is deleted.
-  std::optional<std::string> discard_directory(const std::filesystem::path& path) const override;
+  // GIO's trash (the desktop's own, restorable from its file manager).
+  std::variant<Trashing, std::string> move_to_trash(
+      const std::filesystem::path& path) const override;
 };
 
 }  // namespace volmar

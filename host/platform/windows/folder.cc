@@ -239,6 +239,16 @@ bool Folder::has_entry(std::string_view name) const {
   return attributes_of(handle_, name) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool Folder::holds(std::string_view name, const Folder& folder) const {
+  auto entry = child(name, false);
+  if (!std::holds_alternative<Folder>(entry)) return false;
+  BY_HANDLE_FILE_INFORMATION a{}, b{};
+  return GetFileInformationByHandle(state(std::get<Folder>(entry).handle_)->handle.get(), &a) &&
+         GetFileInformationByHandle(state(folder.handle_)->handle.get(), &b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
 bool Folder::has_file(std::string_view name) const {
   return is_regular(attributes_of(handle_, name));
 }
