@@ -1,8 +1,10 @@
 // Runs the host's shader compiler over the active slate's shaders and puts what it finds on the
-// nodes, with the generator's marks: after edits of an open GPU task's graph (once the user pauses) and before Publish.
+// nodes, with the generator's marks: after every change of a slate with GPU tasks (once the user
+// pauses), undo and redo included, so that no mark outlives its cause; and before Publish.
 
 import { generateProject, type GeneratedProject } from "../../codegen";
 import { invoke } from "../../host/bridge";
+import { SLATE_EDIT_EVENTS } from "../../model/events";
 import type { ProjectStore } from "../../model/store";
 import { problemsFrom, shaderProblems, type ShaderDiagnostic, type TaskProblems } from "./shader-problems";
 
@@ -38,13 +40,14 @@ export async function checkShaders(project: GeneratedProject): Promise<Map<strin
 }
 
 /**
- * Checks again a moment after each change while `gpuGraphOpen` says a GPU task's graph is shown.
- * A check that cannot run (no compiler on this machine) leaves the marks as they are.
+ * Checks again a moment after each change, and after a slate is shown or loaded, while
+ * `hasShaders` says the active slate has GPU tasks. A check that cannot run (no compiler on this
+ * machine) leaves the marks as they are.
  */
-export function watchShaderEdits(store: ProjectStore, gpuGraphOpen: () => boolean): void {
+export function watchShaderEdits(store: ProjectStore, hasShaders: () => boolean): void {
   let timer: ReturnType<typeof setTimeout> | undefined;
   const schedule = (): void => {
-    if (!gpuGraphOpen()) return;
+    if (!hasShaders()) return;
     clearTimeout(timer);
     timer = setTimeout(() => {
       checkShaders(generateProject()).catch((failure: unknown) =>
@@ -52,9 +55,9 @@ export function watchShaderEdits(store: ProjectStore, gpuGraphOpen: () => boolea
       );
     }, CHECK_DELAY_MS);
   };
-  store.on("task-graph-changed", schedule);
-  store.on("node-graph-changed", schedule);
-  store.on("view-changed", schedule);
-  // Instances of a saved subgraph run its graph as it is now.
-  store.on("subgraphs-changed", schedule);
+  // Edits of any kind (instances of a saved subgraph run its graph as it is now), and a slate
+  // shown or loaded.
+  for (const name of [...SLATE_EDIT_EVENTS, "view-changed", "project-changed", "project-loaded"] as const) {
+    store.on(name, schedule);
+  }
 }

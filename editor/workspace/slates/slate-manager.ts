@@ -39,10 +39,12 @@ export class SlateManager {
     this.store.on("project-loaded", this.showLoadedProject);
     this.store.on("subgraph-arguments-changed", this.updateInstances);
     shaderProblems.onChange(this.redrawActive);
-    watchShaderEdits(this.store, () => {
-      const slate = this.activeSlate();
-      return slate !== undefined && slate.viewLevel !== "task_graph" && slate.currentTaskType === "gpu";
-    });
+    watchShaderEdits(
+      this.store,
+      () =>
+        this.activeId !== null &&
+        this.store.getTaskGraphForProject(this.activeId).tasks.some((task) => task.type === "gpu"),
+    );
   }
 
   /** Shows slate `slateId` as the user selected it, at the level it was left. */
@@ -56,6 +58,9 @@ export class SlateManager {
     editor.activate();
     editor.render();
     slate.drawBreadcrumb();
+    // What the slate shows is on screen now: its pictures, preview and marks are brought up to
+    // date, also for the slate that was already the store's active one when the page started.
+    this.store.emit("view-changed");
   }
 
   /** The slate last selected, or null before the first selection. */
