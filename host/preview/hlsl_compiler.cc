@@ -4,11 +4,52 @@
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
 
+#include <map>
+#include <set>
+
 namespace volmar::preview {
 
 namespace {
 
 constexpr const char* kEntryPoint = "CSMain";
+
+// Moves the binding of every constant buffer (a Uniform variable of a Block struct) up by
+// kCbufferBindingShift. Done on the words rather than through glslang's binding mapper, which
+// also rewrites the register spaces of the other resources.
+void shift_constant_buffers(Spirv& spirv) {
+  constexpr std::uint32_t kOpTypePointer = 32, kOpVariable = 59, kOpDecorate = 71;
+  constexpr std::uint32_t kDecorationBlock = 2, kDecorationBinding = 33, kStorageUniform = 2;
+  std::set<std::uint32_t> blocks, uniform_block_pointers;
+  std::map<std::uint32_t, std::size_t> binding_word;  // variable id -> its binding's word
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> variables;  // id, pointer type
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pointers;   // id, pointee, Uniform ones
+  for (std::size_t at = 5; at < spirv.size();) {
+    const std::uint32_t opcode = spirv[at] & 0xffff, count = spirv[at] >> 16;
+    if (count == 0 || at + count > spirv.size()) return;  // the scan reports it
+    const std::uint32_t* words = &spirv[at + 1];
+    if (opcode == kOpDecorate && count >= 3 && words[1] == kDecorationBlock)
+      blocks.insert(words[0]);
+    if (opcode == kOpDecorate && count >= 4 && words[1] == kDecorationBinding) {
+      binding_word[words[0]] = at + 3;
+    }
+    if (opcode == kOpTypePointer && count >= 4 && words[1] == kStorageUniform) {
+      pointers.emplace_back(words[0], words[2]);
+    }
+    if (opcode == kOpVariable && count >= 4 && words[2] == kStorageUniform) {
+      variables.emplace_back(words[1], words[0]);
+    }
+    at += count;
+  }
+  for (const auto& [pointer, pointee] : pointers) {
+    if (blocks.contains(pointee)) uniform_block_pointers.insert(pointer);
+  }
+  for (const auto& [variable, pointer] : variables) {
+    const auto binding = binding_word.find(variable);
+    if (binding != binding_word.end() && uniform_block_pointers.contains(pointer)) {
+      spirv[binding->second] += kCbufferBindingShift;
+    }
+  }
+}
 
 std::string failure(std::string diagnostics) {
   while (!diagnostics.empty() && (diagnostics.back() == '\n' || diagnostics.back() == ' ')) {
@@ -55,6 +96,7 @@ std::variant<Spirv, std::string> HlslCompiler::compile(const std::string& hlsl) 
   options.disableOptimizer = true;
   glslang::GlslangToSpv(*intermediate, spirv, &logger, &options);
   if (spirv.empty()) return failure(logger.getAllMessages());
+  shift_constant_buffers(spirv);
   return spirv;
 }
 

@@ -10,6 +10,11 @@ namespace volmar::preview {
 
 using Spirv = std::vector<std::uint32_t>;
 
+// Vulkan has one binding number per register, where HLSL counts b, t and u registers apart:
+// constant buffers (b registers) are moved up by this much, so the frame's inputs (b0) never
+// meet the output (u0).
+inline constexpr std::uint32_t kCbufferBindingShift = 16;
+
 class HlslCompiler {
  public:
   HlslCompiler();

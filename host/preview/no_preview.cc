@@ -8,7 +8,8 @@ namespace {
 class NoPreview : public ShaderPreview {
  public:
   std::variant<PreviewImage, std::string> render(const std::string&, const std::string&,
-                                                 std::uint32_t, std::uint32_t) override {
+                                                 std::uint32_t, std::uint32_t,
+                                                 const FrameInputs&) override {
     return std::string("preview unavailable: this build of Volmar has no Vulkan support");
   }
 };

@@ -10,8 +10,7 @@ namespace volmar::preview {
 
 namespace {
 
-// Longest shader text accepted; generated shaders are a few kilobytes.
-constexpr std::uint32_t kMaxText = 16u << 20;
+constexpr std::uint32_t kMaxText = kMaxPreviewText;
 constexpr std::uint32_t kPixels = 0, kMessage = 1, kReady = 0x52454459;
 
 struct Header {
@@ -60,7 +59,9 @@ bool read_ready(int fd, const WaitReadable& wait) {
 bool write_request(int fd, const Request& request) {
   const Header header{request.width, request.height,
                       static_cast<std::uint32_t>(request.hlsl.size())};
-  return request.hlsl.size() <= kMaxText && write_message(fd, header, request.hlsl);
+  return request.hlsl.size() <= kMaxText && write_all(fd, &header, sizeof header) &&
+         write_all(fd, &request.frame, sizeof request.frame) &&
+         write_all(fd, request.hlsl.data(), request.hlsl.size());
 }
 
 bool write_reply(int fd, const Reply& reply) {
@@ -78,8 +79,11 @@ std::optional<Request> read_request(int fd) {
       header.c > kMaxText) {
     return std::nullopt;
   }
-  Request request{header.a, header.b, std::string(header.c, '\0')};
-  if (!read_exactly(fd, request.hlsl.data(), header.c, nullptr)) return std::nullopt;
+  Request request{header.a, header.b, std::string(header.c, '\0'), {}};
+  if (!read_exactly(fd, &request.frame, sizeof request.frame, nullptr) ||
+      !read_exactly(fd, request.hlsl.data(), header.c, nullptr)) {
+    return std::nullopt;
+  }
   return request;
 }
 

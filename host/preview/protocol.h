@@ -1,6 +1,6 @@
 // What the host and its preview worker say to each other over one socket: a request (output
-// size and shader text) and a reply (pixels or one message), each a fixed header and a payload
-// in the machine's own byte order.
+// size, the frame's inputs and shader text) and a reply (pixels or one message), each a fixed
+// header and a payload in the machine's own byte order.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ struct Request {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::string hlsl;
+  FrameInputs frame;
 };
 
 using Reply = std::variant<PreviewImage, std::string>;

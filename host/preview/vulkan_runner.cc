@@ -64,6 +64,15 @@ bool is_output(const Resource& resource) {
   return resource.kind == ResourceKind::kStorageImage && resource.set == 0 && resource.binding == 0;
 }
 
+// The constant buffer at b0: the frame's inputs, which the request supplies.
+bool is_frame_inputs(const Resource& resource) {
+  return resource.kind == ResourceKind::kUniformBuffer && resource.set == 0 &&
+         resource.binding == kCbufferBindingShift;
+}
+
+// Bytes bound for the frame's inputs: the declared block is 16; the rest reads zero.
+constexpr VkDeviceSize kFrameInputsSize = 256;
+
 }  // namespace
 
 // A buffer or image with its memory.
@@ -97,6 +106,8 @@ struct Device {
   Image zero_image;
   Buffer zero_buffer;
   VkSampler sampler = VK_NULL_HANDLE;
+  // The frame's inputs, written by the host before each run that reads them.
+  Buffer frame_inputs;
 
   ~Device();
   std::uint32_t memory_type(std::uint32_t allowed, VkMemoryPropertyFlags wanted,
@@ -107,6 +118,7 @@ struct Device {
   void destroy(Image& image) const;
   void ensure_output(std::uint32_t width, std::uint32_t height);
   void ensure_stand_ins();
+  void ensure_frame_inputs();
 };
 
 struct Pipeline {
@@ -129,7 +141,7 @@ struct Pipeline {
   }
   bool uses_stand_ins() const {
     return std::any_of(layout.resources.begin(), layout.resources.end(),
-                       [](const Resource& r) { return !is_output(r); });
+                       [](const Resource& r) { return !is_output(r) && !is_frame_inputs(r); });
   }
 };
 
@@ -140,6 +152,7 @@ Device::~Device() {
     destroy(readback);
     destroy(zero_image);
     destroy(zero_buffer);
+    destroy(frame_inputs);
     vkDestroySampler(device, sampler, nullptr);
     vkDestroyFence(device, fence, nullptr);
     vkDestroyCommandPool(device, pool, nullptr);
@@ -254,6 +267,12 @@ void Device::ensure_stand_ins() {
   info.magFilter = info.minFilter = VK_FILTER_NEAREST;
   info.addressModeU = info.addressModeV = info.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
   check(vkCreateSampler(device, &info, nullptr, &sampler), "vkCreateSampler");
+}
+
+void Device::ensure_frame_inputs() {
+  if (frame_inputs.buffer) return;
+  frame_inputs = make_buffer(kFrameInputsSize, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, true);
+  std::memset(frame_inputs.mapped, 0, kFrameInputsSize);
 }
 
 namespace {
@@ -411,6 +430,15 @@ std::variant<Pipeline*, std::string> VulkanRunner::add(const std::string& key, c
     return std::string("Shader cannot be previewed: it has no RWTexture2D output at register u0");
   }
   if (auto unavailable = ensure_device()) return *unavailable;
+  // One descriptor set per register space up to the highest used: past the device's limit
+  // pipeline creation fails in the driver, or worse.
+  const std::uint32_t sets_allowed = device_->limits.maxBoundDescriptorSets;
+  for (const Resource& resource : layout.resources) {
+    if (resource.set >= sets_allowed) {
+      return "Shader cannot be previewed: register space " + std::to_string(resource.set) +
+             " is past this device's limit of " + std::to_string(sets_allowed) + " spaces";
+    }
+  }
   VkDevice device = device_->device;
   auto made = std::make_unique<Pipeline>();
   made->device = device;
@@ -486,7 +514,7 @@ std::variant<Pipeline*, std::string> VulkanRunner::add(const std::string& key, c
 }
 
 Reply VulkanRunner::run(Pipeline& pipeline, const std::vector<std::uint32_t>& push,
-                        std::uint32_t width, std::uint32_t height) {
+                        std::uint32_t width, std::uint32_t height, const FrameInputs& frame) {
   if (auto unavailable = ensure_device()) return *unavailable;
   Device& gpu = *device_;
   try {
@@ -505,8 +533,14 @@ Reply VulkanRunner::run(Pipeline& pipeline, const std::vector<std::uint32_t>& pu
       write.dstBinding = resource.binding;
       write.descriptorCount = 1;
       write.descriptorType = descriptor_type(resource.kind);
-      if (resource.kind == ResourceKind::kUniformBuffer ||
-          resource.kind == ResourceKind::kStorageBuffer) {
+      if (is_frame_inputs(resource)) {
+        // No run is in flight: the last one was waited for, so the memory is free to write.
+        gpu.ensure_frame_inputs();
+        std::memcpy(gpu.frame_inputs.mapped, &frame, sizeof frame);
+        buffers[index] = {gpu.frame_inputs.buffer, 0, kFrameInputsSize};
+        write.pBufferInfo = &buffers[index];
+      } else if (resource.kind == ResourceKind::kUniformBuffer ||
+                 resource.kind == ResourceKind::kStorageBuffer) {
         const VkDeviceSize limit = resource.kind == ResourceKind::kUniformBuffer
                                        ? gpu.limits.maxUniformBufferRange
                                        : gpu.limits.maxStorageBufferRange;

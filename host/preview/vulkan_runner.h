@@ -41,10 +41,10 @@ class VulkanRunner {
                                            const ShaderLayout& layout, std::size_t push_words);
 
   // Dispatches one thread per pixel (whole groups; the shader's bounds check ends the rest)
-  // with `push` as its push constants and reads the image back. A lost device is dropped and
-  // its message answered.
+  // with `push` as its push constants and `frame` in the constant buffer at b0, and reads the
+  // image back. A lost device is dropped and its message answered.
   Reply run(Pipeline& pipeline, const std::vector<std::uint32_t>& push, std::uint32_t width,
-            std::uint32_t height);
+            std::uint32_t height, const FrameInputs& frame = {});
 
  private:
   void drop_device();

@@ -32,7 +32,7 @@ Reply answer(const Request& request, const HlslCompiler& compiler, VulkanRunner&
     if (auto* message = std::get_if<std::string>(&made)) return *message;
     pipeline = std::get<Pipeline*>(made);
   }
-  return runner.run(*pipeline, lifted.values, request.width, request.height);
+  return runner.run(*pipeline, lifted.values, request.width, request.height, request.frame);
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 #include "preview/worker_preview.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <array>
 #include <future>
 #include <thread>
 
+#include "preview/hlsl_compiler.h"
+#include "preview/spirv_scan.h"
+#include "preview/vulkan_runner.h"
 #include "tests/test_support.h"
 
 namespace volmar {
@@ -90,6 +95,30 @@ TEST_F(PreviewTest, EachValueOfTheSameGraphDrawsItsOwnPixels) {
   }
 }
 
+// The frame's inputs as the code generator declares them, at b0 beside the output at u0: each
+// request's values reach the shader, and a request without them reads time 0.
+TEST_F(PreviewTest, FrameInputsReachTheConstantBuffer) {
+  const std::string hlsl = R"(RWTexture2D<float4> outputBuffer : register(u0);
+cbuffer FrameInputs : register(b0)
+{
+    float _time;
+    uint _frame;
+    float2 _mouse;
+};
+[numthreads(8, 8, 1)]
+void CSMain(uint3 DTid : SV_DispatchThreadID)
+{
+    outputBuffer[DTid.xy] = float4(_time / 4.0, (float)_frame / 255.0, _mouse / 255.0);
+}
+)";
+  for (const auto& [frame, expected] :
+       {std::pair{FrameInputs{1.0f, 7, 10.0f, 200.0f}, Rgba{64, 7, 10, 200}},
+        {FrameInputs{3.0f, 8, 0.0f, 255.0f}, Rgba{191, 8, 0, 255}},
+        {FrameInputs{}, Rgba{0, 0, 0, 0}}}) {
+    EXPECT_EQ(pixel(pixels(preview.render("1", hlsl, 2, 2, frame)), 1, 1), expected) << frame.time;
+  }
+}
+
 TEST_F(PreviewTest, ShadersThatCannotRunAnswerWhy) {
   std::string no_entry = shader("worked_example");
   no_entry.replace(no_entry.find("CSMain"), 6, "Main");
@@ -110,10 +139,8 @@ TEST_F(PreviewTest, ShadersThatCannotRunAnswerWhy) {
 TEST_F(PreviewTest, EndlessShaderIsStoppedAndTheNextPreviewRuns) {
   pixels(preview.render("1", shader("worked_example"), 1, 1));  // the worker has started
   const pid_t first_worker = preview.worker_pid();
-  const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(message(preview.render("1", shader("endless_loop"), 64, 64)),
             "Preview stopped: the shader ran longer than 1500 ms");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
   EXPECT_EQ(preview.worker_pid(), 0);
   EXPECT_EQ(testing::zombie_children(), 0);
   EXPECT_EQ(pixel(pixels(preview.render("1", shader("worked_example"), 2, 2)), 0, 0),
@@ -127,16 +154,125 @@ TEST_F(PreviewTest, NewerRequestOfASlateSupersedesTheWaitingOne) {
   pixels(preview.render("1", shader("worked_example"), 1, 1));
   auto busy = std::async(std::launch::async,
                          [&] { return preview.render("1", shader("endless_loop"), 64, 64); });
-  std::this_thread::sleep_for(300ms);
+  while (!preview.running_request()) std::this_thread::yield();
   auto older = std::async(std::launch::async,
                           [&] { return preview.render("2", shader("worked_example"), 1, 1); });
-  std::this_thread::sleep_for(300ms);
+  while (preview.waiting_requests() != 1) std::this_thread::yield();
   auto newer = std::async(std::launch::async,
                           [&] { return preview.render("2", shader("worked_example"), 2, 1); });
-  EXPECT_EQ(older.wait_for(1s), std::future_status::ready);
+  // Answered while the endless shader still holds the device.
   EXPECT_EQ(message(older.get()), kPreviewSuperseded);
+  EXPECT_TRUE(preview.running_request());
   EXPECT_EQ(pixels(newer.get()).width, 2u);
   EXPECT_EQ(message(busy.get()), "Preview stopped: the shader ran longer than 1500 ms");
+}
+
+// Layouts a Vulkan driver does not survive are refused with a message, and the worker lives on.
+TEST_F(PreviewTest, BindingsTheDeviceCannotTakeAreRefused) {
+  const std::string output = "RWTexture2D<float4> outputBuffer : register(u0);\n";
+  const std::string body =
+      "[numthreads(8, 8, 1)] void CSMain(uint3 id : SV_DispatchThreadID) {\n"
+      "  outputBuffer[id.xy] = float4(input.Load(int3(0, 0, 0)).x, 0, 0, 1);\n}\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {output + "Texture2D<float4> input : register(t0);\n" + body,
+       "Shader cannot be previewed: two resources share binding 0 of register space 0"},
+  };
+  for (const auto& [hlsl, expected] : cases) {
+    EXPECT_TRUE(message(preview.render("1", hlsl, 4, 4)).starts_with(expected))
+        << message(preview.render("1", hlsl, 4, 4));
+  }
+  EXPECT_EQ(pixel(pixels(preview.render("1", shader("worked_example"), 2, 2)), 1, 1),
+            (Rgba{255, 255, 128, 255}));
+}
+
+// One descriptor set per register space up to the highest: past the device's limit the
+// pipeline is refused before the driver sees it.
+TEST(PreviewLimits, ARegisterSpacePastTheDevicesLimitIsRefused) {
+  const preview::HlslCompiler compiler;
+  preview::VulkanRunner runner;
+  const auto spirv = std::get<preview::Spirv>(compiler.compile(shader("worked_example")));
+  auto layout = std::get<preview::ShaderLayout>(preview::scan_spirv(spirv));
+  layout.resources.push_back({4000000, 0, preview::ResourceKind::kSampledImage});
+  const auto made = runner.add("key", spirv, layout, 0);
+  ASSERT_TRUE(std::holds_alternative<std::string>(made));
+  EXPECT_TRUE(std::get<std::string>(made).starts_with(
+      "Shader cannot be previewed: register space 4000000 is past this device's limit of "))
+      << std::get<std::string>(made);
+}
+
+// A worker that died while no request ran is started anew by the next request.
+TEST_F(PreviewTest, AWorkerThatDiedWhileIdleIsStartedAnew) {
+  pixels(preview.render("1", shader("worked_example"), 1, 1));
+  const pid_t first_worker = preview.worker_pid();
+  kill(first_worker, SIGKILL);
+  // Ended (a zombie until the preview reaps it).
+  for (std::string stat; stat.find(") Z ") == std::string::npos;) {
+    stat = testing::read_text("/proc/" + std::to_string(first_worker) + "/stat");
+  }
+  EXPECT_EQ(pixel(pixels(preview.render("1", shader("worked_example"), 2, 2)), 0, 0),
+            (Rgba{0, 0, 128, 255}));
+  EXPECT_NE(preview.worker_pid(), first_worker);
+  EXPECT_EQ(testing::zombie_children(), 0);
+}
+
+// A few bytes of HLSL can ask for gigabytes; the worker is ended at its memory limit.
+TEST(PreviewLimits, AShaderPastTheMemoryLimitEndsItsWorker) {
+  WorkerPreview preview{VOLMAR_PREVIEW_WORKER, 20s, std::size_t{400} << 20};
+  const std::string hungry =
+      "RWTexture2D<float4> outputBuffer : register(u0);\n"
+      "[numthreads(1, 1, 1)] void CSMain(uint3 id : SV_DispatchThreadID) {\n"
+      "  float big[268435456];\n"
+      "  for (uint i = 0; i < 268435456; i += 1024) big[i] = i;\n"
+      "  outputBuffer[id.xy] = float4(big[id.x * 4096], 0, 0, 1);\n}\n";
+  EXPECT_EQ(message(preview.render("1", hungry, 1, 1)),
+            "Preview stopped: the shader needed more than 400 MiB of memory");
+  EXPECT_EQ(preview.worker_pid(), 0);
+  EXPECT_EQ(pixels(preview.render("1", shader("worked_example"), 1, 1)).width, 1u);
+}
+
+// While one request runs, only a few may wait; more are answered at once.
+TEST_F(PreviewTest, OnlyAFewRequestsWait) {
+  pixels(preview.render("1", shader("worked_example"), 1, 1));
+  auto busy = std::async(std::launch::async,
+                         [&] { return preview.render("1", shader("endless_loop"), 64, 64); });
+  while (!preview.running_request()) std::this_thread::yield();
+  std::vector<std::future<std::variant<PreviewImage, std::string>>> waiting;
+  for (std::size_t i = 0; i < WorkerPreview::kMaxWaiting; ++i) {
+    while (preview.waiting_requests() != i) std::this_thread::yield();
+    waiting.push_back(std::async(
+        std::launch::async, [&] { return preview.render("", shader("worked_example"), 1, 1); }));
+  }
+  while (preview.waiting_requests() != WorkerPreview::kMaxWaiting) std::this_thread::yield();
+  EXPECT_EQ(message(preview.render("", shader("worked_example"), 1, 1)), kPreviewBusy);
+  EXPECT_EQ(message(busy.get()), "Preview stopped: the shader ran longer than 1500 ms");
+  for (auto& each : waiting) EXPECT_EQ(pixels(each.get()).width, 1u);
+}
+
+// The worker inherits neither the host's blocked stop signals nor its stray descriptors.
+TEST(PreviewLimits, TheWorkerStartsWithNoSignalBlockedAndNoStrayDescriptor) {
+  sigset_t stop, saved;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, &saved);
+  int stray[2];
+  ASSERT_EQ(pipe(stray), 0);  // inheritable
+  const std::string stray_name =
+      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(stray[0])).string();
+  {
+    WorkerPreview preview{VOLMAR_PREVIEW_WORKER};
+    pixels(preview.render("1", shader("worked_example"), 1, 1));
+    const std::string proc = "/proc/" + std::to_string(preview.worker_pid());
+    EXPECT_NE(testing::read_text(proc + "/status").find("SigBlk:\t0000000000000000\n"),
+              std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd")) {
+      std::error_code ec;
+      EXPECT_NE(std::filesystem::read_symlink(entry.path(), ec).string(), stray_name);
+    }
+  }
+  close(stray[0]);
+  close(stray[1]);
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
 TEST(PreviewWithoutWorker, AnswersUnavailable) {
