@@ -379,7 +379,7 @@ describe("subgraphs", () => {
     ]);
   });
 
-  it("hand a result computed in a loop body to nodes after the loop", () => {
+  it("take what changes as it stands when they start, and hand results on past a loop", () => {
     const ctx = emit(
       graph(
         [
@@ -397,8 +397,15 @@ describe("subgraphs", () => {
         ],
       ),
     );
-    expect(ctx.declarations).toEqual(["int _index_0 = (int)0;", "float _out_2 = (float)0;"]);
-    expect(ctx.lines.slice(-3)).toEqual(["    _out_2 = _mul_1;", "}", "outputBuffer[p] = _out_2;"]);
+    expect(ctx.declarations).toEqual(["int _index_0 = (int)0;", "float _out_3 = (float)0;"]);
+    // The index is passed in as it stands when the subgraph starts.
+    expect(ctx.lines.slice(-5)).toEqual([
+      "    int _in_1 = _index_0;",
+      "    float _mul_2 = (float)_in_1 * 2.0;",
+      "    _out_3 = _mul_2;",
+      "}",
+      "outputBuffer[p] = _out_3;",
+    ]);
   });
 
   it("stop expanding a subgraph that holds itself, with a mark", () => {

@@ -780,7 +780,7 @@ class GraphRun {
       this.mark(node, "Subgraphs nest too deep or grow too large here to be part of the program");
       return;
     }
-    const inputs = dataPins(node.inputs).map((pinId) => this.input(slot, pinId, true));
+    const inputs = dataPins(node.inputs).map((pinId) => this.argument(slot, pinId, node));
     const entry = inner.nodes.find((each) => each.type === "subgraph_entry");
     const bound = new Map<string, Typed>();
     extraPins(entry, "additionalOutputs").forEach((pinId, at) =>
@@ -794,6 +794,21 @@ class GraphRun {
       if (results[at]) outputs[pinId] = results[at];
     });
     this.index.outputsAt[slot] = outputs;
+  }
+
+  /**
+   * A subgraph's input: a value that may change while the subgraph runs (a variable it sets) is
+   * kept as it stands when it starts.
+   */
+  private argument(slot: number, pinId: string, node: GraphNode): Typed {
+    const input = this.input(slot, pinId, true);
+    const wire = firstWireInto(this.index, slot, pinId);
+    const source = wire === undefined ? undefined : this.index.from[wire];
+    const changing = source !== undefined && (this.varying[source] || this.acts[source]);
+    if (input.type === "adaptive" || !changing) return input;
+    const name = newVarName(this.ctx, "in");
+    this.line(`${typeName(input.type)} ${name} = ${input.text};`, node);
+    return { text: name, type: input.type };
   }
 
   /**

@@ -29,7 +29,7 @@ void CSMain(uint3 DTid : SV_DispatchThreadID)
     float _out_21 = (float)0;
     int _index_22 = (int)0;
     float _var_23 = (float)0;
-    float _out_26 = (float)0;
+    float _out_27 = (float)0;
     float _tofloat_0 = (float)_thread_x;
     float _tofloat_1 = (float)_thread_y;
     float _div_2 = _tofloat_0 / 800.0;
@@ -60,9 +60,10 @@ void CSMain(uint3 DTid : SV_DispatchThreadID)
         float _add_24 = _var_23 + (float)_index_22;
         _var_23 = _add_24;
     }
-    float _mul_25 = _var_23 * 2.0;
-    _out_26 = _mul_25;
-    float _div_27 = _out_26 / 100.0;
-    float4 _color_28 = float4(_out_12, _out_21, _div_27, 1.0);
-    outputBuffer[uint2(_thread_x, _thread_y)] = _color_28;
+    float _in_25 = _var_23;
+    float _mul_26 = _in_25 * 2.0;
+    _out_27 = _mul_26;
+    float _div_28 = _out_27 / 100.0;
+    float4 _color_29 = float4(_out_12, _out_21, _div_28, 1.0);
+    outputBuffer[uint2(_thread_x, _thread_y)] = _color_29;
 }
