@@ -2,9 +2,11 @@
 // raw-window-handle 0.6 and windows 0.58 (features as in the manifest). It opens one fixed-size
 // window and renders continuously: with GPU tasks it runs the first task's compute shader into
 // an output texture and copies that into the back buffer; without, it clears to dark blue.
-// The shaders are embedded from OUT_DIR, where build.rs compiled them.
+// The shaders are embedded from OUT_DIR, where build.rs compiled them. A first shader that reads
+// the frame's inputs (time, frame number, pointer) gets them as root constants every frame.
 
 import type { TaskGraph } from "../model/types";
+import { FRAME_INPUT_WORDS } from "./gpuMaths";
 import type { GenerationPlan } from "./plan";
 import { rustStringContent, shaderConstantName } from "./rust";
 import { gpuTasksOf, shaderBaseNames } from "./shader";
@@ -15,6 +17,7 @@ const HOST_PROGRAM_TEMPLATE = String.raw`// Built with Volmar
 use raw_window_handle::{HasWindowHandle, RawWindowHandle};
 
 use std::mem::ManuallyDrop;
+{{timeImport}}
 
 use winit::application::ApplicationHandler;
 use winit::event::WindowEvent;
@@ -73,6 +76,7 @@ impl ApplicationHandler for App {
             {
                 event_loop.exit()
             }
+            {{cursorEvent}}
             WindowEvent::RedrawRequested => {
                 if let Some(renderer) = self.renderer.as_mut() {
                     renderer.render().expect("Render failed");
@@ -105,6 +109,7 @@ struct Renderer {
     fence_event: HANDLE,
     frame_index: u32,
     {{computeFields}}
+    {{frameFields}}
 }
 
 impl Renderer {
@@ -189,6 +194,7 @@ impl Renderer {
                 fence_event,
                 frame_index,
                 {{computeFieldValues}}
+                {{frameFieldValues}}
             })
         }
     }
@@ -333,7 +339,7 @@ let parameters = [D3D12_ROOT_PARAMETER {
         },
     },
     ShaderVisibility: D3D12_SHADER_VISIBILITY_ALL,
-}];
+}{{frameConstantsParameter}}];
 let root_signature_desc = D3D12_ROOT_SIGNATURE_DESC {
     NumParameters: parameters.len() as u32,
     pParameters: parameters.as_ptr(),
@@ -365,6 +371,7 @@ self.command_list.SetComputeRootSignature(&self.root_signature);
 self.command_list.SetDescriptorHeaps(&[Some(self.srv_uav_heap.clone())]);
 self.command_list
     .SetComputeRootDescriptorTable(0, self.srv_uav_heap.GetGPUDescriptorHandleForHeapStart());
+{{frameConstantsPass}}
 // One thread per pixel in 8 x 8 groups; the shader skips threads past the edge.
 self.command_list.Dispatch((WIDTH + 7) / 8, (HEIGHT + 7) / 8, 1);
 
@@ -410,10 +417,69 @@ self.command_list.ResourceBarrier(&[transition_barrier(
 
 `;
 
-/** src/main.rs for the task graph: its GPU tasks, the plan's output size and the window title. */
-export function emitHostProgram(taskGraph: TaskGraph, plan: GenerationPlan, title: string): string {
+const TIME_IMPORT = `
+use std::time::Instant;
+`;
+
+const CURSOR_EVENT = `// Window pixels are the output's pixels: the window has the output's size and cannot resize.
+WindowEvent::CursorMoved { position, .. } => {
+    if let Some(renderer) = self.renderer.as_mut() {
+        renderer.mouse = [position.x as f32, position.y as f32];
+    }
+}
+`;
+
+const FRAME_FIELDS = `// The frame's inputs: time from a monotonic clock, frames counted, the pointer as last seen.
+start: Instant,
+frame_number: u32,
+mouse: [f32; 2],
+`;
+
+const FRAME_FIELD_VALUES = `start: Instant::now(),
+frame_number: 0,
+mouse: [0.0, 0.0],
+`;
+
+// Appended to the root signature's parameter list, after the texture's descriptor table.
+const FRAME_CONSTANTS_PARAMETER = `,
+// The frame's inputs: ${FRAME_INPUT_WORDS} 32-bit constants the shader reads at b0.
+D3D12_ROOT_PARAMETER {
+    ParameterType: D3D12_ROOT_PARAMETER_TYPE_32BIT_CONSTANTS,
+    Anonymous: D3D12_ROOT_PARAMETER_0 {
+        Constants: D3D12_ROOT_CONSTANTS {
+            ShaderRegister: 0,
+            RegisterSpace: 0,
+            Num32BitValues: ${FRAME_INPUT_WORDS},
+        },
+    },
+    ShaderVisibility: D3D12_SHADER_VISIBILITY_ALL,
+}`;
+
+const FRAME_CONSTANTS_PASS = `// The frame's inputs, in the shader's order: seconds since start, frame number, pointer x and y.
+let frame_inputs: [u32; ${FRAME_INPUT_WORDS}] = [
+    self.start.elapsed().as_secs_f32().to_bits(),
+    self.frame_number,
+    self.mouse[0].to_bits(),
+    self.mouse[1].to_bits(),
+];
+self.command_list
+    .SetComputeRoot32BitConstants(1, ${FRAME_INPUT_WORDS}, frame_inputs.as_ptr() as *const _, 0);
+self.frame_number = self.frame_number.wrapping_add(1);
+`;
+
+/**
+ * src/main.rs for the task graph: its GPU tasks, the plan's output size and the window title.
+ * `animated`: the first GPU task's shader reads the frame's inputs, so every frame sets them.
+ */
+export function emitHostProgram(
+  taskGraph: TaskGraph,
+  plan: GenerationPlan,
+  title: string,
+  animated = false,
+): string {
   const baseNames = shaderBaseNames(gpuTasksOf(taskGraph));
   const withGpu = baseNames.length > 0;
+  const frameInputs = withGpu && animated;
   return fillTemplate(HOST_PROGRAM_TEMPLATE, {
     width: integerLiteral(plan.bufferWidth),
     height: integerLiteral(plan.bufferHeight),
@@ -423,10 +489,19 @@ export function emitHostProgram(taskGraph: TaskGraph, plan: GenerationPlan, titl
     title: rustStringContent(title),
     computeFields: withGpu ? COMPUTE_FIELDS : "",
     computeSetup: withGpu
-      ? fillTemplate(COMPUTE_SETUP, { shaderConstant: shaderConstantName(baseNames[0]) })
+      ? fillTemplate(COMPUTE_SETUP, {
+          shaderConstant: shaderConstantName(baseNames[0]),
+          frameConstantsParameter: frameInputs ? FRAME_CONSTANTS_PARAMETER : "",
+        })
       : "",
     computeFieldValues: withGpu ? COMPUTE_FIELD_VALUES : "",
-    framePass: withGpu ? COMPUTE_PASS : CLEAR_PASS,
+    framePass: withGpu
+      ? fillTemplate(COMPUTE_PASS, { frameConstantsPass: frameInputs ? FRAME_CONSTANTS_PASS : "" })
+      : CLEAR_PASS,
+    timeImport: frameInputs ? TIME_IMPORT : "",
+    cursorEvent: frameInputs ? CURSOR_EVENT : "",
+    frameFields: frameInputs ? FRAME_FIELDS : "",
+    frameFieldValues: frameInputs ? FRAME_FIELD_VALUES : "",
   });
 }
 

@@ -2,6 +2,7 @@
 // type it computes in and the HLSL statement it writes. Flow, variables and subgraphs are not
 // plain: the emitter builds them (nodeStatements.ts).
 
+import { FRAME_INPUT_MEANINGS, GPU_MATHS_MEANINGS } from "./gpuMaths";
 import {
   BOOL,
   bracketed,
@@ -288,4 +289,6 @@ export const NODE_MEANINGS: ReadonlyMap<string, NodeMeaning> = new Map<string, N
   ["uint_to_float", conversion("tofloat", FLOAT)],
   ["int_to_float", conversion("tofloat", FLOAT)],
   ["float_to_uint", conversion("touint", UINT)],
+  ...GPU_MATHS_MEANINGS,
+  ...FRAME_INPUT_MEANINGS,
 ]);

@@ -49,7 +49,7 @@ export interface EmissionContext {
   /** Remarks on nodes: what they do not do in programs, or why an input reads 0. */
   marks: NodeMark[];
   /** What the statements need from the shader around them. */
-  uses: { groupId: boolean; groupThreadId: boolean; loopCap: boolean };
+  uses: { groupId: boolean; groupThreadId: boolean; loopCap: boolean; nodeTypes: Set<string> };
   /** The current graph of a saved subgraph, by id; instances of it expand that graph. */
   savedSubgraph: (id: string) => NodeGraph | undefined;
   /** The graph being emitted, indexed by slot; built on first use. */
@@ -89,7 +89,7 @@ export function newEmissionContext(
     declarations: [],
     declarationPlaces: [],
     marks: [],
-    uses: { groupId: false, groupThreadId: false, loopCap: false },
+    uses: { groupId: false, groupThreadId: false, loopCap: false, nodeTypes: new Set() },
     savedSubgraph,
   };
 }
@@ -283,6 +283,7 @@ function plainStatement(
   const parts = statementParts(meaning, inputs, node, ctx);
   if (node.type === "group_id") ctx.uses.groupId = true;
   if (node.type === "group_thread_id") ctx.uses.groupThreadId = true;
+  ctx.uses.nodeTypes.add(node.type);
   const outputs = meaning.outputs
     ? meaning.outputs(parts)
     : { result: { text: parts.value, type: parts.result } };

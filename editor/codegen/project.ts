@@ -49,19 +49,27 @@ export function generateProject(packageName?: string, displayName?: string): Gen
     name,
     files: [
       ...shaders.map(({ content, map }) => ({ path: map.path, content })),
-      ...buildProjectFiles(taskGraph, name, displayName || name),
+      ...buildProjectFiles(taskGraph, name, displayName || name, (shaders[0]?.frameInputs.size ?? 0) > 0),
     ],
     sourceMap: shaders.map(({ map }) => map),
   };
 }
 
-/** Manifest, host program and, only when there are GPU tasks, the build script. */
-export function buildProjectFiles(taskGraph: TaskGraph, packageName: string, title: string): ProjectFile[] {
+/**
+ * Manifest, host program and, only when there are GPU tasks, the build script. `animated`: the
+ * first GPU task's shader reads the frame's inputs, which the program then sets every frame.
+ */
+export function buildProjectFiles(
+  taskGraph: TaskGraph,
+  packageName: string,
+  title: string,
+  animated = false,
+): ProjectFile[] {
   const gpuTasks = gpuTasksOf(taskGraph);
   const plan = buildGenerationPlan(taskGraph);
   const files: ProjectFile[] = [
     { path: "Cargo.toml", content: emitCargoManifest(packageName) },
-    { path: "src/main.rs", content: emitHostProgram(taskGraph, plan, title) },
+    { path: "src/main.rs", content: emitHostProgram(taskGraph, plan, title, animated) },
   ];
   if (gpuTasks.length > 0) files.push({ path: "build.rs", content: emitBuildScript(gpuTasks) });
   return files;

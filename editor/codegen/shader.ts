@@ -3,6 +3,7 @@
 
 import { projectStore } from "../model/store";
 import type { NodeGraph, Task, TaskGraph } from "../model/types";
+import { ANIMATING_TYPES, shaderDeclarations } from "./gpuMaths";
 import { emitGraphStatements, LOOP_CAP, newEmissionContext } from "./nodeStatements";
 import type { NodePlace, ShaderSourceMap } from "./sourceMap";
 import { shaderConstantName } from "./rust";
@@ -102,12 +103,15 @@ export function emitTaskShader(
   return emitMappedTaskShader(task, "", savedSubgraph).content;
 }
 
-/** The shader text and, for each of its lines, the node that wrote it (fixed lines have none). */
+/**
+ * The shader text; for each of its lines, the node that wrote it (fixed lines have none); and the
+ * frame's inputs it reads ("time", "frame", "mouse"), which someone must supply every frame.
+ */
 export function emitMappedTaskShader(
   task: Task,
   path: string,
   savedSubgraph?: SavedSubgraphLookup,
-): { content: string; map: ShaderSourceMap } {
+): { content: string; map: ShaderSourceMap; frameInputs: ReadonlySet<string> } {
   const ctx = newEmissionContext(savedSubgraph);
   emitGraphStatements(task.nodeGraph, ctx);
   const statements = [...ctx.declarations, ...ctx.lines];
@@ -116,14 +120,17 @@ export function emitMappedTaskShader(
     ctx.uses.groupId ? ", uint3 Gid : SV_GroupID" : "",
     ctx.uses.groupThreadId ? ", uint3 GTid : SV_GroupThreadID" : "",
   ].join("");
+  // The frame's inputs and helper functions, each followed by an empty line.
+  const declarations = shaderDeclarations(ctx.uses.nodeTypes).map((block) => `${block}\n\n`);
   // An empty body still leaves one empty line before the closing brace.
   const content = fillTemplate(SHADER_TEMPLATE, {
-    loopCap: ctx.uses.loopCap ? LOOP_CAP_DECLARATIONS : "\n",
+    loopCap: (ctx.uses.loopCap ? LOOP_CAP_DECLARATIONS : "\n") + declarations.join(""),
     groupIds,
     statements: statements.length === 0 ? "\n" : joinLines(statements),
   });
   const lines = new Array<NodePlace | null>(content.split("\n").length - 1).fill(null);
   const firstStatementLine = content.split("\n").indexOf("    // Bounds check") + 6;
   places.forEach((place, index) => (lines[firstStatementLine - 1 + index] = place));
-  return { content, map: { path, taskId: task.id, lines, marks: ctx.marks } };
+  const frameInputs = new Set([...ctx.uses.nodeTypes].filter((type) => ANIMATING_TYPES.has(type)));
+  return { content, map: { path, taskId: task.id, lines, marks: ctx.marks }, frameInputs };
 }
