@@ -3,7 +3,7 @@
 // elsewhere. Changes that arrive together are run as one preview.
 
 import { buildGenerationPlan } from "../../codegen/plan";
-import { emitTaskShader } from "../../codegen/shader";
+import { emitMappedTaskShader } from "../../codegen/shader";
 import type { ProjectStore } from "../../model/store";
 import type { SlateId } from "../../model/types";
 import type { SlateController } from "../slates";
@@ -74,6 +74,7 @@ export class SlatePreviews {
     const panel = this.panel(slateId);
     const plan = buildGenerationPlan(taskGraph);
     panel?.setOutputSize({ width: plan.bufferWidth, height: plan.bufferHeight });
-    panel?.show(emitTaskShader(task), readsUnavailableInputs(task, taskGraph.connections));
+    const shader = emitMappedTaskShader(task, "");
+    panel?.show(shader.content, readsUnavailableInputs(task, taskGraph.connections), shader.frameInputs);
   }
 }
