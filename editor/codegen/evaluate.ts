@@ -3,6 +3,7 @@
 // compare its pictures with the preview's to find faults in the emitter. Test support: the
 // generator never imports it.
 
+import { frameInputMeaning, GPU_MATHS_REFERENCE, STILL_FRAME, type FrameValues } from "./gpuMathsReference";
 import type {
   ExtraPin,
   GraphNode,
@@ -44,6 +45,8 @@ export interface EvaluatedImage {
 /** What the task refers to outside itself: the slate's saved subgraphs (variables carry their type). */
 export interface EvaluationSlate {
   readonly subgraphs?: readonly SavedSubGraph[];
+  /** The frame's inputs (Time, Frame, Mouse); a still picture at time 0 when absent. */
+  readonly frame?: FrameValues;
 }
 
 /** Thrown for a graph the evaluator gives no meaning to; the message names the node. */
@@ -337,6 +340,7 @@ export const PURE_MEANINGS: Record<string, PureMeaning> = {
     const coord = arithmetic.convert(input("coord"), "uint", 2);
     return { value: image.read(coord.c[0], coord.c[1]) };
   },
+  ...GPU_MATHS_REFERENCE,
 };
 
 /** One thread: the pixel it runs for, the shader-wide variables, the loops it is inside. */
@@ -353,7 +357,7 @@ class Thread {
 
   constructor(
     private readonly arithmetic: Arithmetic,
-    slate: EvaluationSlate,
+    private readonly slate: EvaluationSlate,
     private readonly image: OutputImage,
     private readonly x: number,
     private readonly y: number,
@@ -535,7 +539,8 @@ class Thread {
   }
 
   private compute(node: GraphNode, scope: Scope): Outputs {
-    const meaning = PURE_MEANINGS[node.type];
+    const meaning =
+      PURE_MEANINGS[node.type] ?? frameInputMeaning(node.type, this.slate.frame ?? STILL_FRAME, this.image);
     if (!meaning)
       throw new EvaluationError(`node ${scope.path}/${node.id}: no meaning for type ${node.type}`);
     return meaning({
