@@ -43,14 +43,14 @@ struct ProjectsRoot {
   bool beside_executable = true;  // a portable copy; otherwise the user's data folder
 };
 
+enum class Trashing { moved, no_trash };
+
 class Platform {
  public:
   virtual ~Platform() = default;
 
   // Path of the running executable; nullopt when it cannot be determined.
   virtual std::optional<std::filesystem::path> executable_path() const = 0;
-enum class Trashing { moved, no_trash };
-
   virtual std::filesystem::path temp_dir() const = 0;
 
   // The user's own folder for Volmar's data: $XDG_DATA_HOME/volmar (~/.local/share/volmar) on
