@@ -53,8 +53,6 @@ TestPlatform::TestPlatform(const fs::path& root)
   fs::create_directories(temp_);
 }
 
-ScopedPath::ScopedPath(const fs::path& dir, bool only) {
-  const char* path = std::getenv("PATH");
 std::variant<Trashing, std::string> TestPlatform::move_to_trash(const fs::path& path) const {
   if (!has_trash_) return Trashing::no_trash;
   std::error_code ec;
@@ -64,6 +62,8 @@ std::variant<Trashing, std::string> TestPlatform::move_to_trash(const fs::path& 
   return Trashing::moved;
 }
 
+ScopedPath::ScopedPath(const fs::path& dir, bool only) {
+  const char* path = std::getenv("PATH");
   if (path) saved_ = path;
   std::string value = dir.string();
   if (!only && path) value += kPathSeparator + std::string(path);
