@@ -139,7 +139,7 @@ describe("reference evaluator", () => {
   it("reads a thread's own pixel as written, in 8 bits, and leaves other pixels undefined", () => {
     const builder = new GraphBuilder("n");
     const entry = builder.add("gpu_task_entry");
-    const first = builder.add("texture_write", { value: "float4(0.3, 0.0, 0.0, 1.0)" });
+    const first = builder.add("texture_write", { value: "float4(0.4, 0.0, 0.0, 1.0)" });
     builder.wire(entry, "exec_out", first, "exec_in");
     const coord = builder.add("make_uvec2");
     const ids = builder.add("thread_id");
@@ -155,7 +155,7 @@ describe("reference evaluator", () => {
     builder.wire(coord, "result", second, "coord");
     builder.wire(twice, "result", second, "value");
     const image = evaluateTask(taskOf(builder), 2, 1);
-    expect(image.rgba[0]).toBe(Math.round((Math.round(0.3 * 255) / 255) * 2 * 255));
+    expect(image.rgba[0]).toBe(Math.round((Math.round(0.4 * 255) / 255) * 2 * 255));
     expect([...image.defined]).toEqual([1, 1]);
 
     const racing = new GraphBuilder("n");

@@ -131,8 +131,6 @@ function shapeOf(graph: NodeGraph): GraphShape {
 /** One run of a graph in a thread: a task's, or one subgraph expansion's with its bound inputs. */
 class Scope {
   readonly shape: GraphShape;
-  /** Outputs of nodes that have run (statements), by "nodeId:pinId". */
-  readonly results = new Map<string, Value>();
   /** Values that vary with nothing, computed once. */
   readonly steady = new Map<string, Value>();
 
@@ -352,6 +350,8 @@ class Thread {
   /** Local variables and loop indices, by the path of their subgraph expansion and node. */
   private readonly locals = new Map<string, Value>();
   private readonly loopIndex = new Map<string, Value>();
+  /** A subgraph's results as its last run left them, by expansion path, node and pin. */
+  private readonly results = new Map<string, Value>();
   private readonly savedById: ReadonlyMap<string, SavedSubGraph>;
   private depth = 0;
 
@@ -366,13 +366,13 @@ class Thread {
   }
 
   /**
-   * Runs a graph's statements outside any body in the sort's order; a Write Pixel that reads a
-   * varying value runs after all the others.
+   * Runs a graph's statements outside any body in the sort's order; one without execution wires
+   * (a Write Pixel) that reads a varying value runs after all the others.
    */
   runGraph(scope: Scope): void {
     const statements = scope.shape.plan.bodies.get(TOP_LEVEL) ?? [];
     const deferred = statements.filter(
-      (node) => node.type === "write_pixel" && scope.shape.plan.varying(node),
+      (node) => !scope.shape.plan.hasExecWires(node) && scope.shape.plan.varying(node),
     );
     for (const node of statements) if (!deferred.includes(node)) this.runStatement(node, scope);
     for (const node of deferred) this.runStatement(node, scope);
@@ -383,13 +383,14 @@ class Thread {
       this.runStatement(statement, scope);
   }
 
-  /** Values computed for the statement running now: each is computed once per statement. */
-  private readonly fresh = new Map<string, Outputs>();
+  /** Varying values computed for the statement running now: each is computed once per statement. */
+  private fresh = new Map<string, Outputs>();
 
   private runStatement(node: GraphNode, scope: Scope): void {
-    this.fresh.clear();
+    const outer = this.fresh;
+    this.fresh = new Map();
     this.statement(node, scope);
-    this.fresh.clear();
+    this.fresh = outer;
   }
 
   private statement(node: GraphNode, scope: Scope): void {
@@ -400,7 +401,7 @@ class Thread {
       case "for_loop": {
         const start = this.arithmetic.convert(this.input(node, "start", scope), "int", 1);
         const end = this.arithmetic.convert(this.input(node, "end", scope), "int", 1);
-        if (start.undefinedResult || end.undefinedResult) this.controlUndefined = true;
+        if (start.undefinedResult || end.undefinedResult) this.loseControl();
         const key = `${scope.path}/${node.id}`;
         let index = start.c[0];
         for (let iterations = 0; index < end.c[0]; iterations++, index = (index + 1) | 0) {
@@ -461,8 +462,18 @@ class Thread {
 
   private truth(value: Value): boolean {
     const condition = this.arithmetic.convert(value, "bool", 1);
-    if (condition.undefinedResult) this.controlUndefined = true;
+    if (condition.undefinedResult) this.loseControl();
     return condition.c[0] === 1;
+  }
+
+  /**
+   * Control flow follows an undefined value: what the thread does from here, and so its pixel
+   * (written before or not), is undefined.
+   */
+  private loseControl(): void {
+    this.controlUndefined = true;
+    if (this.x < this.image.width && this.y < this.image.height)
+      this.image.defined[this.y * this.image.width + this.x] = 0;
   }
 
   private write(x: number, y: number, value: Value, coordUndefined: boolean): void {
@@ -483,10 +494,15 @@ class Thread {
     if (x >= image.width || y >= image.height) return this.arithmetic.make("float", [0, 0, 0, 0]);
     const pixel = y * image.width + x;
     const own = x === this.x && y === this.y;
+    const stored = [...image.texels.subarray(pixel * 4, pixel * 4 + 4)];
+    // A value half way between two 8-bit steps may be stored as either.
+    const halfway = stored.some(
+      (value) => Math.abs(((value * 255) % 1) - 0.5) < 1e-4 && value > 0 && value < 1,
+    );
     return this.arithmetic.make(
       "float",
-      [...image.texels.subarray(pixel * 4, pixel * 4 + 4)].map((value) => toUnorm8(value) / 255),
-      !own || image.defined[pixel] === 0,
+      stored.map((value) => toUnorm8(value) / 255),
+      !own || image.defined[pixel] === 0 || halfway,
     );
   }
 
@@ -525,9 +541,12 @@ class Thread {
       case "subgraph_entry":
         return scope.bound.get(pinId) ?? ADAPTIVE_ZERO;
       case "subgraph":
-        // A subgraph without execution wires is a value: it runs where it is read.
-        if (!scope.shape.plan.isStatement(node)) this.runSubgraph(node, scope);
-        return scope.results.get(`${node.id}:${pinId}`) ?? ADAPTIVE_ZERO;
+        // A subgraph without execution wires is a value: it runs where it is read, once a statement.
+        if (!scope.shape.plan.isStatement(node) && !this.fresh.has(`${scope.path}/${node.id}`)) {
+          this.fresh.set(`${scope.path}/${node.id}`, {});
+          this.runSubgraph(node, scope);
+        }
+        return this.results.get(`${scope.path}/${node.id}:${pinId}`) ?? this.zeroOf(node, pinId);
     }
     const steady = !scope.shape.plan.varying(node);
     const cache = steady ? scope.steady : this.fresh;
@@ -551,6 +570,12 @@ class Thread {
       thread: { x: this.x, y: this.y },
       image: { read: (x, y) => this.readTexel(x, y) },
     });
+  }
+
+  /** Zero of an output's type: what a subgraph's result reads before the subgraph has run. */
+  private zeroOf(node: GraphNode, pinId: string): Value {
+    const type = node.outputs.find((pin) => pin.id === pinId)?.type ?? "float";
+    return this.asType(ADAPTIVE_ZERO, type);
   }
 
   /** Where a Get or Set keeps its variable, and its type; undefined for types with no form. */
@@ -592,7 +617,7 @@ class Thread {
     extraPins(result?.data.additionalInputs, result?.inputs).forEach((pinId, index) => {
       const parentPin = parentOutputs[index];
       if (parentPin && result)
-        scope.results.set(`${node.id}:${parentPin}`, this.input(result, pinId, innerScope));
+        this.results.set(`${scope.path}/${node.id}:${parentPin}`, this.input(result, pinId, innerScope));
     });
   }
 }
@@ -674,13 +699,13 @@ class Plan {
   }
 
   isStatement(node: GraphNode): boolean {
-    if (STATEMENT_TYPES.has(node.type)) return true;
-    return (
-      node.type === "subgraph" &&
-      (this.scope.wiresInto.get(node.id) ?? [])
-        .concat(this.scope.wiresFrom.get(node.id) ?? [])
-        .some((wire) => isExecPin(node, wire.toNodeId === node.id ? wire.toPortId : wire.fromPortId))
-    );
+    return STATEMENT_TYPES.has(node.type) || (node.type === "subgraph" && this.hasExecWires(node));
+  }
+
+  hasExecWires(node: GraphNode): boolean {
+    return (this.scope.wiresInto.get(node.id) ?? [])
+      .concat(this.scope.wiresFrom.get(node.id) ?? [])
+      .some((wire) => isExecPin(node, wire.toNodeId === node.id ? wire.toPortId : wire.fromPortId));
   }
 
   /** The node reads, through data wires, a loop index, a variable, the texture or a statement's output. */

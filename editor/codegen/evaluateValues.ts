@@ -127,8 +127,9 @@ export function widestOf(operands: readonly Value[]): { kind: ScalarKind; width:
 
 /**
  * A typed-in pin text: numbers (with an optional "u" or "f" suffix), + - * / and parentheses,
- * vector constructors such as float4(1, 0, 0.5, 1), true and false. Whole numbers are adaptive
- * ints. Answers undefined for text outside that (the evaluator then cannot say what it means).
+ * vector constructors such as float4(1, 0, 0.5, 1), true and false. A plain decimal number, true
+ * or false and a vector constructor have their type; any other text (a whole number, an
+ * expression) is adaptive. Answers undefined for text outside that grammar.
  */
 export function parseTypedText(text: string, arithmetic: Arithmetic): Value | undefined {
   const tokens = text.match(
@@ -212,7 +213,12 @@ export function parseTypedText(text: string, arithmetic: Arithmetic): Value | un
   };
 
   const value = expression();
-  return value && at === list.length ? value : undefined;
+  if (!value || at !== list.length) return undefined;
+  // A plain decimal, true or false, or a vector constructor has its type; any other text adapts.
+  const typed =
+    /^\s*([+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?[fF]?|true|false|(?:float|int|uint)[234]\s*\(.*)\s*$/;
+  const isTyped = typed.test(text) && !/^\s*[+-]?[0-9]+\s*$/.test(text);
+  return { ...value, adaptive: !isTyped };
 }
 
 /** + - * / of operands of one kind and width; integer division truncates toward zero. */

@@ -312,6 +312,8 @@ function setPinValue(record: GraphNode, pinId: string, value: string): void {
 export type Construct =
   | "vectors"
   | "typedArithmetic"
+  | "vectorTexts"
+  | "suffixTexts"
   | "wholeNumbers"
   | "minMax"
   | "modulo"
@@ -334,6 +336,8 @@ export type Construct =
 export const ALL_CONSTRUCTS: readonly Construct[] = [
   "vectors",
   "typedArithmetic",
+  "vectorTexts",
+  "suffixTexts",
   "wholeNumbers",
   "minMax",
   "modulo",
@@ -354,7 +358,9 @@ export const ALL_CONSTRUCTS: readonly Construct[] = [
 ];
 
 /** The constructs the emitter gives their meaning; random programs use these only. */
-export const ENABLED_CONSTRUCTS: ReadonlySet<Construct> = new Set<Construct>(["textureWrite"]);
+export const ENABLED_CONSTRUCTS: ReadonlySet<Construct> = new Set<Construct>(
+  ALL_CONSTRUCTS.filter((construct) => construct !== "suffixTexts"),
+);
 
 /** A GPU task with the slate's variables and saved subgraphs it refers to. */
 export interface PixelProgram {
@@ -428,6 +434,17 @@ const VECTOR_BREAKERS: Readonly<Record<string, string>> = {
   float4: "break_float4",
 };
 const AXES = ["x", "y", "z", "w"];
+/** Operand types a typed arithmetic node of each type may also take: those it is the widest of. */
+const NARROWER: Readonly<Record<ValueType, readonly ValueType[]>> = {
+  float: ["int", "uint", "bool"],
+  float2: ["float", "int"],
+  float3: ["float", "float2", "uint"],
+  float4: ["float", "float2", "float3"],
+  int: ["uint", "bool"],
+  uint: ["bool"],
+  uint2: ["uint"],
+  bool: ["bool"],
+};
 const TYPED_FLOATS = ["0.5", "0.25", "1.5", "-0.75", "0.125", "2.0", "(1.0 / 3.0)", "1e-1"];
 const WHOLE_NUMBERS = ["1", "2", "3", "-1", "0"];
 
@@ -436,8 +453,8 @@ interface GraphFrame {
   readonly builder: GraphBuilder;
   /** Values made so far that later nodes may read, innermost body last. */
   readonly pools: Source[][];
-  /** Slate variables, or a subgraph's local variables. */
-  readonly variables: readonly { id: string; type: ValueType; local: boolean }[];
+  /** Slate variables, or a subgraph's local variables; a While Loop may add its counter. */
+  readonly variables: { id: string; type: ValueType; local: boolean }[];
   /** Variables a While Loop around this point counts with; nothing else may set them. */
   readonly counters: Set<string>;
   /** Subgraph nesting depth. */
@@ -447,6 +464,7 @@ interface GraphFrame {
 class PixelProgramMaker {
   private readonly variables: Variable[] = [];
   private readonly subgraphs: SavedSubGraph[] = [];
+  private readonly functions: MadeFunction[] = [];
   private nodeBudget = 60;
 
   constructor(
@@ -554,7 +572,11 @@ class PixelProgramMaker {
     if (this.nodeBudget > 0 && depth < 3) {
       if (this.has("branch") && this.has("comparisons")) kinds.push("branch");
       if (this.has("forLoop")) kinds.push("for");
-      if (this.has("whileLoop") && this.has("comparisons") && settable.some((v) => v.type === "int"))
+      if (
+        this.has("whileLoop") &&
+        this.has("comparisons") &&
+        this.has(frame.depth > 0 ? "localVariables" : "variables")
+      )
         kinds.push("while");
       if (this.has("sequence")) kinds.push("sequence");
       if (frame.depth < 2) {
@@ -615,7 +637,11 @@ class PixelProgramMaker {
       }
       case "while": {
         // The counter counts up to a bound from where it stands: the loop always ends.
-        const counter = this.random.pick(settable.filter((variable) => variable.type === "int"));
+        const counters = settable.filter((variable) => variable.type === "int");
+        const counter =
+          counters.length > 0 && this.random.chance(0.5)
+            ? this.random.pick(counters)
+            : this.newCounter(frame);
         const loop = enter("while_loop");
         const less = builder.add("less_than");
         const read = builder.add(
@@ -654,6 +680,16 @@ class PixelProgramMaker {
     return from;
   }
 
+  /** A new int variable for a While Loop to count with: a slate variable, or a local in a subgraph. */
+  private newCounter(frame: GraphFrame): { id: string; type: ValueType; local: boolean } {
+    const local = frame.depth > 0;
+    const id = `${this.idPrefix}${local ? "local" : "var"}_${frame.builder.nodes.length}_counter`;
+    if (!local) this.variables.push({ id, name: id, type: "int", heap: "default" });
+    const counter = { id, type: "int" as const, local };
+    frame.variables.push(counter);
+    return counter;
+  }
+
   /** A small int: typed, or from the pixel through Modulo, so loops run a different count per pixel. */
   private loopBound(frame: GraphFrame, around: number): Source {
     if (this.has("modulo") && this.random.chance(0.5)) {
@@ -665,13 +701,48 @@ class PixelProgramMaker {
     return { text: String(around + this.random.below(3) - 1), type: "int" };
   }
 
-  /** A subgraph node on the chain: its inner graph made like a task's, with arguments and results. */
+  /**
+   * A subgraph node: a new function, or now and then another use of one made before (a custom
+   * function picked again, a saved subgraph dropped twice). Most run on the chain; some have no
+   * execution wires and are values.
+   */
   private subgraphCall(frame: GraphFrame, from: ExecPoint, saved: boolean): ExecPoint {
     const { builder } = frame;
+    const made = this.functions.filter((candidate) => (candidate.savedId !== undefined) === saved);
+    const again = made.length > 0 && (saved || this.has("customFunctions")) && this.random.chance(0.4);
+    const used = again ? this.random.pick(made) : this.newFunction(frame, saved);
+    const call = builder.add("subgraph");
+    call.data.name = used.name;
+    if (used.savedId !== undefined) {
+      call.data.savedSubgraphId = used.savedId;
+      // What the instance last copied; the saved subgraph has changed since, and counts.
+      call.data.subgraph = staleCopy(used.inner);
+      call.inputs.push(...used.argumentTypes.map((type, index) => pinRecord(`in_arg${index}`, type, true)));
+      call.outputs.push(...used.resultTypes.map((type, index) => pinRecord(`out_out${index}`, type, false)));
+    } else {
+      call.data.subgraph = structuredClone(used.inner);
+      call.inputs.push(...used.argumentTypes.map((type, index) => pinRecord(`data_in_${index}`, type, true)));
+      call.outputs.push(
+        ...used.resultTypes.map((type, index) => pinRecord(`data_out_${index}`, type, false)),
+      );
+    }
+    const isValue = this.random.chance(0.3);
+    if (!isValue) builder.wire(from.node, from.pin, call, "exec_in");
+    dataPinsOf(call.inputs).forEach((pin, index) =>
+      builder.feed(this.value(frame, used.argumentTypes[index], 3), call, pin.id),
+    );
+    dataPinsOf(call.outputs).forEach((pin, index) =>
+      frame.pools.at(-1)!.push({ node: call, pin: pin.id, type: used.resultTypes[index] }),
+    );
+    return isValue ? from : { node: call, pin: "exec_out" };
+  }
+
+  /** A new inner graph made like a task's, with arguments and results; saved in the slate if `saved`. */
+  private newFunction(frame: GraphFrame, saved: boolean): MadeFunction {
     const argumentTypes = Array.from({ length: 1 + this.random.below(2) }, () => this.valueType(false));
     const resultTypes = Array.from({ length: 1 + this.random.below(2) }, () => this.valueType(false));
-    const id = `${builder.nodes.length}`;
-    const innerBuilder = new GraphBuilder(`${id}s${frame.depth}_`);
+    const id = `${this.functions.length}`;
+    const innerBuilder = new GraphBuilder(`f${id}_`);
     const entry = innerBuilder.add("subgraph_entry");
     const result = innerBuilder.add("subgraph_result");
     addExtraPins(entry, argumentTypes, "a");
@@ -695,60 +766,39 @@ class PixelProgramMaker {
     resultTypes.forEach((type, index) =>
       innerBuilder.feed(this.value(inner, type, 3), result, `data_in_${index}`),
     );
-
-    const call = builder.add("subgraph");
     this.nodeBudget -= innerBuilder.nodes.length;
-    call.data.name = `f${id}`;
+    const made: MadeFunction = { name: `f${id}`, inner: innerBuilder.graph(), argumentTypes, resultTypes };
     if (saved) {
-      const savedId = `${this.idPrefix}saved_${this.subgraphs.length}`;
-      const argumentIds = argumentTypes.map((_, index) => `arg${index}`);
-      const outputIds = resultTypes.map((_, index) => `out${index}`);
+      made.savedId = `${this.idPrefix}saved_${this.subgraphs.length}`;
       this.subgraphs.push({
-        id: savedId,
+        id: made.savedId,
         name: `Saved ${this.subgraphs.length}`,
         type: "gpu",
-        arguments: argumentTypes.map((type, index) => ({ id: argumentIds[index], name: `a${index}`, type })),
-        outputs: resultTypes.map((type, index) => ({ id: outputIds[index], name: `r${index}`, type })),
-        nodeGraph: innerBuilder.graph(),
+        arguments: argumentTypes.map((type, index) => ({ id: `arg${index}`, name: `a${index}`, type })),
+        outputs: resultTypes.map((type, index) => ({ id: `out${index}`, name: `r${index}`, type })),
+        nodeGraph: made.inner,
         createdAt: "2026-01-01T00:00:00.000Z",
         modifiedAt: "2026-01-01T00:00:00.000Z",
       });
-      call.data.savedSubgraphId = savedId;
-      call.data.subgraph = structuredClone(innerBuilder.graph());
-      call.inputs.push(
-        ...argumentTypes.map((type, index) => pinRecord(`in_${argumentIds[index]}`, type, true)),
-      );
-      call.outputs.push(
-        ...resultTypes.map((type, index) => pinRecord(`out_${outputIds[index]}`, type, false)),
-      );
-    } else {
-      call.data.subgraph = innerBuilder.graph();
-      call.inputs.push(...argumentTypes.map((type, index) => pinRecord(`data_in_${index}`, type, true)));
-      call.outputs.push(...resultTypes.map((type, index) => pinRecord(`data_out_${index}`, type, false)));
     }
-    builder.wire(from.node, from.pin, call, "exec_in");
-    call.inputs
-      .filter((pin) => pin.type !== "exec")
-      .forEach((pin, index) => builder.feed(this.value(frame, argumentTypes[index], 3), call, pin.id));
-    call.outputs
-      .filter((pin) => pin.type !== "exec")
-      .forEach((pin, index) =>
-        frame.pools.at(-1)!.push({ node: call, pin: pin.id, type: resultTypes[index] }),
-      );
-    return { node: call, pin: "exec_out" };
+    this.functions.push(made);
+    return made;
   }
 
-  /** A value of `type`: reused, read, typed, or computed from smaller values. */
-  value(frame: GraphFrame, type: ValueType, depth: number): Source {
+  /**
+   * A value of `type`: reused, read, typed, or computed from smaller values. Typed text adapts to
+   * the node reading it, so an operand that gives a node its type is never text (`wired`).
+   */
+  value(frame: GraphFrame, type: ValueType, depth: number, wired = false): Source {
     const reusable = frame.pools.flat().filter((source) => source.type === type && !("text" in source));
     if (reusable.length > 0 && this.random.chance(0.3)) return this.random.pick(reusable);
     const made =
-      depth <= 0 || this.nodeBudget <= 0 ? this.leaf(frame, type) : this.operation(frame, type, depth);
+      depth <= 0 || this.nodeBudget <= 0 ? this.leaf(frame, type, wired) : this.operation(frame, type, depth);
     if (!("text" in made)) frame.pools.at(-1)!.push(made);
     return made;
   }
 
-  private leaf(frame: GraphFrame, type: ValueType): Source {
+  private leaf(frame: GraphFrame, type: ValueType, wired = false): Source {
     const { builder } = frame;
     const readable = frame.variables.filter((variable) => variable.type === type);
     if (readable.length > 0 && this.random.chance(0.5)) {
@@ -767,7 +817,7 @@ class PixelProgramMaker {
           const constant = builder.add("const_float", { value: this.random.pick(TYPED_FLOATS) });
           return { node: constant, pin: "value", type };
         }
-        if (choice === 1)
+        if (choice === 1 && !wired)
           return {
             text: this.random.pick(
               this.has("wholeNumbers") ? [...TYPED_FLOATS, ...WHOLE_NUMBERS] : TYPED_FLOATS,
@@ -813,15 +863,41 @@ class PixelProgramMaker {
     return { node: make, pin: "result", type };
   }
 
+  /** Text typed into an input, of a type (whole numbers take the node's type); undefined if none fits. */
+  private typedText(type: ValueType): Source | undefined {
+    const floats = () => this.random.pick(TYPED_FLOATS);
+    switch (type) {
+      case "float":
+        return { text: floats(), type };
+      case "float2":
+      case "float3":
+      case "float4":
+        if (!this.has("vectorTexts")) return undefined;
+        return {
+          text: `${type}(${AXES.slice(0, Number(type.slice(-1)))
+            .map(floats)
+            .join(", ")})`,
+          type,
+        };
+      case "int":
+        return this.has("wholeNumbers") ? { text: this.random.pick(WHOLE_NUMBERS), type } : undefined;
+      case "uint":
+        return this.has("suffixTexts") ? { text: `${this.random.below(9)}u`, type } : undefined;
+      default:
+        return undefined;
+    }
+  }
+
+  /** A comparison of two values; with typed arithmetic, of any two types (vectors too). */
   private comparison(frame: GraphFrame, depth: number): Source {
-    const type = this.random.pick<ValueType>(
-      this.has("typedArithmetic") ? ["float", "float", "int", "uint"] : ["float"],
-    );
+    const types: ValueType[] = this.has("typedArithmetic")
+      ? ["float", "float", "int", "uint", ...(this.has("vectors") ? (["float2", "float3"] as const) : [])]
+      : ["float"];
     const compare = frame.builder.add(
       this.random.pick(["equal", "not_equal", "less_than", "greater_than", "less_equal", "greater_equal"]),
     );
-    frame.builder.feed(this.value(frame, type, depth - 1), compare, "a");
-    frame.builder.feed(this.value(frame, type, depth - 1), compare, "b");
+    frame.builder.feed(this.value(frame, this.random.pick(types), depth - 1), compare, "a");
+    frame.builder.feed(this.value(frame, this.random.pick(types), depth - 1), compare, "b");
     return { node: compare, pin: "result", type: "bool" };
   }
 
@@ -880,12 +956,37 @@ class PixelProgramMaker {
           : ["a", "b"];
     const op = builder.add(choice);
     pins.forEach((pin, index) => {
-      // Vectors: one operand of the full type, the others of it or a float (typed arithmetic widens).
-      const operandType = isVector && index > 0 && this.random.chance(0.4) ? "float" : type;
-      builder.feed(this.value(frame, operandType, depth - 1), op, pin);
+      // The first operand has the node's type; the others may be any type it is the widest of.
+      const operandType =
+        index > 0 && this.has("typedArithmetic") && this.random.chance(0.4)
+          ? this.random.pick(NARROWER[type])
+          : type;
+      const text = index > 0 && this.random.chance(0.15) ? this.typedText(operandType) : undefined;
+      builder.feed(text ?? this.value(frame, operandType, depth - 1, index === 0), op, pin);
     });
     return { node: op, pin: "result", type };
   }
+}
+
+/** A subgraph's inner graph as made once, for every node that uses it. */
+interface MadeFunction {
+  name: string;
+  inner: NodeGraph;
+  argumentTypes: ValueType[];
+  resultTypes: ValueType[];
+  /** Set for a saved subgraph: its id in the slate. */
+  savedId?: string;
+}
+
+/** An instance's out-of-date copy of a saved graph: its typed float constants changed. */
+function staleCopy(graph: NodeGraph): NodeGraph {
+  const copy = structuredClone(graph);
+  for (const record of copy.nodes) if (record.type === "const_float") setPinValue(record, "value", "9.5");
+  return copy;
+}
+
+function dataPinsOf(pins: readonly PinRecord[]): PinRecord[] {
+  return pins.filter((pin) => pin.type !== "exec");
 }
 
 interface ExecPoint {
