@@ -3,32 +3,10 @@
 // which glslang compiles in tools.test.ts.
 
 import { describe, expect, it } from "vitest";
-import type { GraphNode, NodeConnection, NodeGraph, Task } from "../model/types";
+import type { GraphNode, NodeGraph, Task } from "../model/types";
 import { emitGraphStatements, LOOP_CAP, newEmissionContext, NOT_IN_PROGRAMS } from "./nodeStatements";
 import { emitMappedTaskShader } from "./shader";
-
-function node(id: string, type: string, pinValues?: Record<string, string>, data: object = {}): GraphNode {
-  return {
-    id,
-    type,
-    x: 0,
-    y: 0,
-    inputs: [],
-    outputs: [],
-    data: { name: type, ...(pinValues && { pinValues }), ...data },
-  };
-}
-
-/** Wires written "from.pin>to.pin". */
-function graph(nodes: GraphNode[], wires: string[] = []): NodeGraph {
-  const connections = wires.map((wire, index): NodeConnection => {
-    const [from, to] = wire.split(">");
-    const [fromNodeId, fromPortId] = from.split(".");
-    const [toNodeId, toPortId] = to.split(".");
-    return { id: `conn_${index}`, fromNodeId, fromPortId, toNodeId, toPortId };
-  });
-  return { nodes, connections };
-}
+import { graph, node } from "./testGraphs";
 
 function emit(nodeGraph: NodeGraph, saved: Record<string, NodeGraph> = {}) {
   const ctx = newEmissionContext((id) => saved[id]);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { GraphNode, NodeConnection, NodeGraph } from "../model/types";
+import type { GraphNode, NodeGraph } from "../model/types";
 import {
   emitGraphStatements,
   emitNodeStatement,
@@ -8,29 +8,7 @@ import {
   orderNodes,
   resolveInput,
 } from "./nodeStatements";
-
-function node(id: string, type: string, pinValues?: Record<string, string>): GraphNode {
-  return {
-    id,
-    type,
-    x: 0,
-    y: 0,
-    inputs: [],
-    outputs: [],
-    data: { name: type, ...(pinValues && { pinValues }) },
-  };
-}
-
-/** Wires written "from.pin>to.pin". */
-function graph(nodes: GraphNode[], wires: string[] = []): NodeGraph {
-  const connections = wires.map((wire, index): NodeConnection => {
-    const [from, to] = wire.split(">");
-    const [fromNodeId, fromPortId] = from.split(".");
-    const [toNodeId, toPortId] = to.split(".");
-    return { id: `conn_${index}`, fromNodeId, fromPortId, toNodeId, toPortId };
-  });
-  return { nodes, connections };
-}
+import { graph, node } from "./testGraphs";
 
 /** The statements of a graph, emitted as a shader does. */
 function statements(nodeGraph: NodeGraph): string[] {
