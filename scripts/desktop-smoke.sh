@@ -89,13 +89,17 @@ check_preview() {
 run_once() { # launch-number
   VOLMAR_TRACE=1 "$exec_dir/volmar" >"$exec_dir/volmar.log" 2>&1 &
   local pid=$! title=""
+  # The second launch brings the first one's unsaved work back, which the title's dot shows
+  # before any slate is opened.
+  local start_title="Untitled — Volmar"
+  [ "$1" = 1 ] || start_title="● Untitled — Volmar"
   for _ in $(seq 300); do
     title=$(window title || true)
-    [ "$title" = "Untitled — Volmar" ] && break
+    [ "$title" = "$start_title" ] && break
     kill -0 "$pid" 2>/dev/null || fail "volmar ended before its page named the window"
     sleep 0.1
   done
-  [ "$title" = "Untitled — Volmar" ] || fail "window title is '$title', not 'Untitled — Volmar'"
+  [ "$title" = "$start_title" ] || fail "window title is '$title', not '$start_title'"
   grep -q '^volmar: title Volmar$' "$exec_dir/volmar.log" || fail "the window did not start as 'Volmar'"
   grep -q '^volmar: bridge list_projects' "$exec_dir/volmar.log" || fail "no list_projects call reached the host"
   # The workspace started in its order (its start-up is what names the window) without a page error.

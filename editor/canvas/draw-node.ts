@@ -22,6 +22,7 @@ import {
   type NodeLayout,
   type PinSlot,
 } from "./layout";
+import { fitTitle, titleRoom } from "./node-title";
 import { Pen } from "./pen";
 import type { RenderableNode, RenderablePin } from "./records";
 
@@ -49,6 +50,17 @@ export interface NodeLook {
 }
 
 export const TITLE_FONT = `${TITLE_FONT_SIZE}px sans-serif`;
+
+/** The title as drawn on a node of this width, measured in the title font. */
+export function shownTitle(
+  ctx: CanvasRenderingContext2D,
+  name: string,
+  width: number,
+  config: NodeConfig,
+): string {
+  ctx.font = TITLE_FONT;
+  return fitTitle(name, titleRoom(width, config), (text) => ctx.measureText(text).width);
+}
 const LABEL_FONT = `${LABEL_FONT_SIZE}px sans-serif`;
 export const VALUE_FONT = `${VALUE_BOX.fontSize}px sans-serif`;
 const SWITCH_FONT = `${SWITCH.fontSize}px sans-serif`;
@@ -88,7 +100,7 @@ export function drawNode(
 
   pen.text(TITLE_FONT, "center", "middle");
   pen.fillStyle(EDITOR_COLORS.nodeText);
-  ctx.fillText(node.name, left + width / 2, top + TITLE_CENTER_Y);
+  ctx.fillText(shownTitle(ctx, node.name, width, look.config), left + width / 2, top + TITLE_CENTER_Y);
 
   drawPinCircles(pen, layout, look);
   for (const slot of layout.inputs) drawPinParts(pen, slot, look);

@@ -46,7 +46,9 @@ import { WireMenu } from "./overlays/wire-menu";
 import { ownEntry } from "./records";
 import { renderPass } from "./render-pass";
 import { WireLayer } from "./wire-layer";
-import { createLabelMeasure } from "./text-measure";
+import { createLabelMeasure, createTextMeasure } from "./text-measure";
+import { fitTitle, titleRoom } from "./node-title";
+import { TITLE_FONT_SIZE } from "./config";
 
 export class GraphEditor {
   readonly canvas: HTMLCanvasElement;
@@ -64,6 +66,7 @@ export class GraphEditor {
   private pixelRatio = 1;
   private readonly image: HTMLImageElement;
   private readonly measure: MeasureLabel = createLabelMeasure();
+  private readonly measureTitle = createTextMeasure(TITLE_FONT_SIZE);
   private readonly bitmaps = new NodeBitmaps();
   private readonly wireLayer = new WireLayer();
   private readonly memo = new FrameMemo();
@@ -492,13 +495,25 @@ export class GraphEditor {
     const wire = frame && !hover ? this.wireAt(point, frame) : null;
     const problemOf = this.options.getNodeProblem;
     const problem = frame && problemOf ? problemAt(frame, point, problemOf) : "";
-    if (this.canvas.title !== problem) this.canvas.title = problem;
+    // A problem says more than a name; a title cut short is shown whole.
+    const hoverText = problem || (frame ? this.cutTitleAt(frame, point) : "");
+    if (this.canvas.title !== hoverText) this.canvas.title = hoverText;
     if (!sameHover(hover, this.hover) || wire !== this.hoveredWireId) {
       this.hover = hover;
       this.hoveredWireId = wire;
       this.render();
     }
   };
+
+  /** The whole name of the topmost node at the point when its title is drawn cut, else "". */
+  private cutTitleAt(frame: GraphFrame, point: WorldPoint): string {
+    const record = topmostNodeAt(frame, point);
+    const laid = record && frame.layOut(record);
+    if (!laid) return "";
+    const name = laid.node.name;
+    const room = titleRoom(laid.layout.rect.width, frame.config);
+    return fitTitle(name, room, this.measureTitle) === name ? "" : name;
+  }
 
   /** The wire a press at the point would take: wires lie under nodes, so only one over empty canvas. */
   private wireAt(point: WorldPoint, frame = new GraphFrame(this.options, this.memo)): string | null {

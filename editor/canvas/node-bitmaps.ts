@@ -9,7 +9,7 @@
 // either join the key in `lookKey` or be drawn over the node after its copy in the render pass.
 
 import { VALUE_BOX, type NodeConfig } from "./config";
-import { drawNode, VALUE_FONT, TITLE_FONT, type NodeLook } from "./draw-node";
+import { drawNode, shownTitle, VALUE_FONT, type NodeLook } from "./draw-node";
 import { labelAnchorX, valueBoxRect, type NodeLayout, type PinSlot } from "./layout";
 import type { RenderableNode, RenderablePin } from "./records";
 
@@ -135,8 +135,7 @@ function inkSpan(
   const { left, width } = layout.rect;
   let low = left;
   let high = left + width;
-  ctx.font = TITLE_FONT;
-  const title = ctx.measureText(node.name).width;
+  const title = ctx.measureText(shownTitle(ctx, node.name, width, look.config)).width;
   low = Math.min(low, left + width / 2 - title / 2);
   high = Math.max(high, left + width / 2 + title / 2);
   ctx.font = VALUE_FONT;

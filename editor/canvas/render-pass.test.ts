@@ -63,6 +63,7 @@ function recordingContext() {
     bezierCurveTo: ignore,
     arc: ignore,
     roundRect: ignore,
+    measureText: (text: string) => ({ width: 7 * text.length }),
   });
   return { ctx: ctx as unknown as CanvasRenderingContext2D, calls };
 }

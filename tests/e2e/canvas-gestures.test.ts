@@ -1,7 +1,7 @@
 // Gestures without a middle button or Alt, in Chromium: Space + drag and the touchpad's scroll
 // and pinch move the view; a click selects a wire, Delete or its right-click menu removes it;
 // the search menu's highlight follows the arrow keys and the pointer; a wired constant keeps
-// its value box.
+// its value box; a long name is cut, whole on hover.
 
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
@@ -165,6 +165,22 @@ describe("a Float constant", () => {
     await editor.fill("0.5");
     await editor.press("Enter");
     expect(await callsNamed(page, "onPinValueChange")).toEqual([["f", "value", "0.5"]]);
+    await page.close();
+  });
+});
+
+describe("a long task name", () => {
+  it("is cut short of the task's dot and picture, and shown whole as the hover text", async () => {
+    const name = `Task ${"named at great length ".repeat(6)}end`;
+    const page = await openEditors(session(), {
+      graph: "task",
+      nodes: [{ id: "t", type: "gpu", x: 100, y: 100, name }],
+    });
+    // The title row, 25 below the top: nothing is drawn past the node's right edge (x 300).
+    const beyond = await toViewport(page, 310, 125);
+    expect((await pixel(page, beyond.x, beyond.y))[3]).toBe(0);
+    await moveToWorld(page, 200, 150);
+    expect(await page.locator("#editor-a canvas").getAttribute("title")).toBe(name);
     await page.close();
   });
 });

@@ -53,6 +53,26 @@ describe("quadrant view and slates", () => {
   });
 });
 
+describe("a long project name", () => {
+  it("is cut with an ellipsis inside its card, whole as the card's hover text", async () => {
+    const page = await open();
+    await openSlate(page, "1");
+    const name = `A project named at length ${"and more ".repeat(14)}to the end`;
+    await page.fill("#project-1-name-input", name);
+    await page.press("#project-1-name-input", "Tab");
+    await page.click('.slate-indicator[data-slate-id="1"]');
+    const card = page.locator('#projects-workspace [data-project-id="1"]');
+    expect(await card.getAttribute("title")).toBe(name);
+    const text = card.locator(".slate-card-label-text");
+    expect(await text.textContent()).toBe(name);
+    const [cardBox, textBox] = [(await card.boundingBox())!, (await text.boundingBox())!];
+    expect(textBox.x).toBeGreaterThanOrEqual(cardBox.x);
+    expect(textBox.x + textBox.width).toBeLessThanOrEqual(cardBox.x + cardBox.width);
+    // The text overflows its box, which the ellipsis stands for.
+    expect(await text.evaluate((element) => element.scrollWidth > element.clientWidth)).toBe(true);
+  });
+});
+
 interface StoredNode {
   id: string;
   type: string;
@@ -198,7 +218,8 @@ describe("panel, autosave and names", () => {
       void (answers.shift() ? dialog.accept() : dialog.dismiss());
     });
     await page.reload();
-    await page.waitForFunction(() => document.title === "Untitled — Volmar");
+    // Slate 2 comes back unsaved, which the title's dot says.
+    await page.waitForFunction(() => document.title === "● Untitled — Volmar");
     await openSlate(page, "2");
     await expandCategory(page, "variables");
     await page.click('.lateral-sublist[data-category="default"] .lateral-sublist-header');

@@ -75,12 +75,20 @@ export class SlateSelection {
   }
 }
 
-/** Each card shows the name of the project in its slate, as its name field holds it now. */
+/**
+ * Each card shows the name of the project in its slate, as its name field holds it now, on one
+ * line: a long name is cut with "…" and shown whole as the card's hover text.
+ */
 function showProjectNames(): void {
   for (const card of document.querySelectorAll<HTMLElement>("#projects-workspace [data-project-id]")) {
     const name = projectNameInput(card.dataset.projectId ?? "")?.value.trim();
     const label = card.querySelector(".slate-card-label");
-    if (label && name) label.textContent = name;
+    if (!label || !name) continue;
+    const text = document.createElement("span");
+    text.className = "slate-card-label-text";
+    text.textContent = name;
+    label.replaceChildren(text);
+    card.title = name;
   }
 }
 
