@@ -4,18 +4,7 @@ import { createEntryTask, createTask } from "../model/templates";
 import type { GraphNode, Task } from "../model/types";
 import { generateProject } from "./project";
 import { originOf } from "./sourceMap";
-
-function node(id: string, type: string, pinValues?: Record<string, string>, extra?: object): GraphNode {
-  return {
-    id,
-    type,
-    x: 0,
-    y: 0,
-    inputs: [],
-    outputs: [],
-    data: { name: id, ...(pinValues && { pinValues }), ...extra },
-  };
-}
+import { node } from "./testGraphs";
 
 function gpuTask(name: string, nodes: GraphNode[], wires: string[]): Task {
   const task = createTask("gpu", name, { x: 0, y: 0 });
