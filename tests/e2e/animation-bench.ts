@@ -1,0 +1,146 @@
+// The animated preview's figures, in Chromium against volmar-serve: the worked example with its
+// blue made Sin(Lerp(x, Time, 0.5)), which the panel plays at the program's output size (800 x 600), first
+// left alone and then while the node-graph canvas is panned without pause. Prints the frames the
+// panel drew per second and, for the canvas, the page's own frame rate and its longest frame.
+
+import { cpus, loadavg } from "node:os";
+import type { Page } from "playwright-core";
+import { launchChromium } from "./chromium";
+import { callBridge, openApp, startServe } from "./harness";
+import {
+  addNode,
+  C,
+  drawWire,
+  drawWorkedExample,
+  nodeGraphCanvas,
+  openSlate,
+  typeValue,
+  U1,
+  valueBox,
+} from "./workspace-driver";
+
+const SECONDS = Number(process.env.ANIMATION_BENCH_SECONDS ?? 10);
+
+// Below the worked example's nodes (top-left corners, canvas pixels; pins as the driver places them).
+const TIME = [40, 330] as const;
+const LERP = [280, 330] as const;
+const SIN = [520, 330] as const;
+const outputPin = ([x, y]: readonly [number, number], row: number) => [x + 163, y + 55 + 25 * row] as const;
+const inputPin = ([x, y]: readonly [number, number], row: number) => [x + 17, y + 55 + 25 * row] as const;
+
+interface Counters {
+  drawn: number;
+  frames: number;
+  longestFrame: number;
+}
+
+/** Counts the panel's pictures and the page's animation frames, and the longest gap between frames. */
+function instrument(): void {
+  const counters: Counters = { drawn: 0, frames: 0, longestFrame: 0 };
+  (window as unknown as { counters: Counters }).counters = counters;
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (this: CanvasRenderingContext2D, ...args) {
+    (put as (...a: unknown[]) => void).apply(this, args);
+    if (this.canvas.classList.contains("preview-panel-image")) counters.drawn++;
+  } as typeof put;
+  let last = performance.now();
+  const tick = (now: number) => {
+    counters.frames++;
+    counters.longestFrame = Math.max(counters.longestFrame, now - last);
+    last = now;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+
+async function counters(page: Page): Promise<Counters> {
+  return page.evaluate(() => {
+    const live = (window as unknown as { counters: Counters }).counters;
+    const copy = { ...live };
+    live.longestFrame = 0;
+    return copy;
+  });
+}
+
+/** Over `seconds`, while `during` runs: the panel's pictures and the page's frames per second. */
+async function measure(
+  page: Page,
+  seconds: number,
+  during: (until: number) => Promise<void>,
+): Promise<string> {
+  const before = await counters(page);
+  const started = performance.now();
+  await during(started + seconds * 1000);
+  const elapsed = (performance.now() - started) / 1000;
+  const after = await counters(page);
+  const rate = (key: "drawn" | "frames") => ((after[key] - before[key]) / elapsed).toFixed(1);
+  return `preview ${rate("drawn")} frames/s, page ${rate("frames")} frames/s (longest frame ${after.longestFrame.toFixed(0)} ms)`;
+}
+
+export async function runAnimationBenchmark(): Promise<void> {
+  const serve = await startServe();
+  const browser = await launchChromium();
+  try {
+    const { page } = await openApp(browser, serve);
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await page.evaluate(instrument);
+    let request: Record<string, unknown> = {};
+    page.on("request", (sent) => {
+      if (sent.url().endsWith("/bridge/preview_shader")) request = JSON.parse(sent.postData() ?? "{}");
+    });
+    await openSlate(page, "1");
+    await drawWorkedExample(page, "1");
+    const nodes = nodeGraphCanvas(page, "1");
+    await addNode(page, nodes, TIME, "Time");
+    await addNode(page, nodes, LERP, "Lerp");
+    await addNode(page, nodes, SIN, "Sin");
+    await drawWire(page, nodes, outputPin(U1, 0), inputPin(LERP, 0));
+    await drawWire(page, nodes, outputPin(TIME, 0), inputPin(LERP, 1));
+    await typeValue(page, nodes, valueBox(LERP, 2), "0.5");
+    await drawWire(page, nodes, outputPin(LERP, 0), inputPin(SIN, 0));
+    await drawWire(page, nodes, outputPin(SIN, 0), inputPin(C, 2));
+    await page.locator(".preview-panel-clock:not([hidden])").waitFor();
+    await page.waitForFunction(() => (window as unknown as { counters: Counters }).counters.drawn > 3);
+    const size = await page.evaluate(() => {
+      const image = document.querySelector<HTMLCanvasElement>(".preview-panel-image")!;
+      return `${image.width}x${image.height}`;
+    });
+    console.log(
+      `animated preview at ${size}, load average ${loadavg()[0].toFixed(1)} on ${cpus().length} cores`,
+    );
+
+    const idle = await measure(page, SECONDS, (until) => page.waitForTimeout(until - performance.now()));
+    console.log(`left alone: ${idle}`);
+
+    // Panning: the middle button held, the pointer swept back and forth over empty canvas.
+    const box = (await nodes.boundingBox())!;
+    const [x, y] = [box.x + 300, box.y + box.height - 120];
+    const panning = await measure(page, SECONDS, async (until) => {
+      await page.mouse.move(x, y);
+      await page.mouse.down({ button: "middle" });
+      for (let sweep = 0; performance.now() < until; sweep++) {
+        await page.mouse.move(x + (sweep % 2 ? 0 : 200), y, { steps: 20 });
+      }
+      await page.mouse.up({ button: "middle" });
+    });
+    console.log(`while the canvas pans: ${panning}`);
+
+    await page.click(".preview-panel-play");
+    const paused = await measure(page, 3, (until) => page.waitForTimeout(until - performance.now()));
+    console.log(`paused: ${paused}`);
+
+    // The same frame asked for from node, outside the browser: the worker, the host and the answer's text.
+    const times: number[] = [];
+    for (let run = 0; run < 10; run++) {
+      const sent = performance.now();
+      const answer = await callBridge(serve, "preview_shader", { ...request, slate: "bench", time: run });
+      if (!answer.ok) throw new Error(answer.error);
+      times.push(performance.now() - sent);
+    }
+    times.sort((a, b) => a - b);
+    console.log(`one frame from node: median ${times[5].toFixed(0)} ms, fastest ${times[0].toFixed(0)} ms`);
+  } finally {
+    await browser.close();
+    await serve.stop();
+  }
+}
