@@ -32,7 +32,8 @@ Put dxc.exe here, with the dxcompiler.dll and dxil.dll that come with it, and ev
 Volmar builds uses this copy first. Without it the build looks for dxc on PATH and then in
 the Windows SDK (C:\Program Files (x86)\Windows Kits\10\bin).
 NOTE
-sed -i 's/$/\r/' "$stage/volmar/compiler/README.txt"
+sed "s/@VERSION@/$(bash scripts/version.sh)/" packaging/windows-README.txt >"$stage/volmar/README.txt"
+sed -i 's/$/\r/' "$stage/volmar/compiler/README.txt" "$stage/volmar/README.txt"
 rm -f build/windows/volmar-windows-x64.zip
 (cd "$stage" && cmake -E tar cf ../volmar-windows-x64.zip --format=zip volmar)
 echo "build-windows: build/windows/volmar-windows-x64.zip"

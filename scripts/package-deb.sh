@@ -18,8 +18,7 @@ readonly APP_ID=com.nerath.Volmar
 readonly MAINTAINER="Nerath <volmar@nerath.com>"
 readonly HOMEPAGE=https://nerath.com/volmar/
 
-version=$(sed -n 's/^project(volmar VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "package-deb: no version in CMakeLists.txt's project()" >&2; exit 1; }
+version=$(bash scripts/version.sh)
 arch=$(dpkg --print-architecture)
 # Dates and file times from the last commit, so the same sources give the same package.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}

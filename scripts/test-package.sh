@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/package-deb.sh
-version=$(sed -n 's/^project(volmar VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(bash scripts/version.sh)
 package=$PWD/build/dist/volmar_${version}_$(dpkg --print-architecture).deb
 
 fail() {
@@ -33,8 +33,13 @@ lintian --fail-on error --display-info "$package" >"$work/lintian" 2>&1 || linti
 grep -v '^running with root privileges' "$work/lintian" || true
 [ "$lintian_status" -eq 0 ] || fail "lintian reports errors"
 dpkg-deb -x "$package" "$work/root"
-desktop-file-validate "$work/root/usr/share/applications/com.nerath.Volmar.desktop" ||
-  fail "desktop-file-validate"
+entry=$work/root/usr/share/applications/com.nerath.Volmar.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+# The menu entry must own the window: StartupWMClass is the X11 instance name the desktop smoke
+# finds the window by, and the icon one the package installs.
+grep -qx 'StartupWMClass=volmar' "$entry" || fail "the desktop entry's StartupWMClass is not volmar"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ -f "$work/root/usr/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "no icon named $icon"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/com.nerath.Volmar.metainfo.xml" ||
   fail "appstreamcli validate"
 

@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "volmar: running the application failed: cannot open display\n");
     return 1;
   }
+  // The installed desktop entry and its icon are named after the application id.
+  gtk_window_set_default_icon_name(kApplicationId);
   const bool trace = g_getenv("VOLMAR_TRACE") != nullptr;
   trace_step(trace, "display-open");
   const volmar::PageSource page = page_source();
