@@ -726,7 +726,8 @@ class PixelProgramMaker {
         ...used.resultTypes.map((type, index) => pinRecord(`data_out_${index}`, type, false)),
       );
     }
-    const isValue = this.random.chance(0.3);
+    // Only a function without effects is a value: when an effect of a value happens is not asked.
+    const isValue = !hasEffects(used.inner) && this.random.chance(0.5);
     if (!isValue) builder.wire(from.node, from.pin, call, "exec_in");
     dataPinsOf(call.inputs).forEach((pin, index) =>
       builder.feed(this.value(frame, used.argumentTypes[index], 3), call, pin.id),
@@ -896,8 +897,9 @@ class PixelProgramMaker {
     const compare = frame.builder.add(
       this.random.pick(["equal", "not_equal", "less_than", "greater_than", "less_equal", "greater_equal"]),
     );
-    frame.builder.feed(this.value(frame, this.random.pick(types), depth - 1), compare, "a");
-    frame.builder.feed(this.value(frame, this.random.pick(types), depth - 1), compare, "b");
+    // Wired operands: an expression typed beside an integer would be compared in float.
+    frame.builder.feed(this.value(frame, this.random.pick(types), depth - 1, true), compare, "a");
+    frame.builder.feed(this.value(frame, this.random.pick(types), depth - 1, true), compare, "b");
     return { node: compare, pin: "result", type: "bool" };
   }
 
@@ -983,6 +985,16 @@ function staleCopy(graph: NodeGraph): NodeGraph {
   const copy = structuredClone(graph);
   for (const record of copy.nodes) if (record.type === "const_float") setPinValue(record, "value", "9.5");
   return copy;
+}
+
+const EFFECTS = new Set(["texture_write", "write_pixel", "variable_set", "subgraph_variable_set"]);
+
+/** The graph, or one nested in it, writes the texture or a variable. */
+function hasEffects(graph: NodeGraph): boolean {
+  return graph.nodes.some(
+    (record) =>
+      EFFECTS.has(record.type) || (record.data.subgraph !== undefined && hasEffects(record.data.subgraph)),
+  );
 }
 
 function dataPinsOf(pins: readonly PinRecord[]): PinRecord[] {
