@@ -1,5 +1,6 @@
 #include "core/build.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "core/paths.h"
@@ -13,16 +14,33 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kBuildCancelledMessage = "Build cancelled";
+constexpr std::chrono::milliseconds kStopCheckInterval{100};
+
+// A path for a message: a NUL shown as "\\0" so the text is not cut at it.
+std::string printable(std::string_view path) {
+  std::string shown;
+  for (const char c : path) {
+    if (c == '\0') {
+      shown += "\\0";
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
 
 // Checks made before anything is touched: the name becomes a folder and a file name, the
 // paths are joined to the build and output folders; none may lead outside them.
 std::optional<std::string> refuse_escaping_arguments(const std::string& project_name,
-                                                     const std::vector<ProjectFile>& files) {
-  if (!is_single_name(project_name)) return "Invalid project name: " + project_name;
-  for (const ProjectFile& file : files) {
-    if (!is_contained_relative_path(file.path)) return "Invalid file path: " + file.path;
+                                                     const std::vector<ProjectFile>& files,
+                                                     const std::string& output_dir) {
+  if (!is_single_name(project_name) || project_name.size() > kMaxNameBytes) {
+    return "Invalid project name: " + project_name;
   }
-  return std::nullopt;
+  for (const ProjectFile& file : files) {
+    if (auto refusal = refuse_generated_file_path(file.path)) return refusal;
+  }
+  return refuse_unusable_path(output_dir, "output folder");
 }
 
 // Writes one file below `root`, creating its folders, without following a link on the way;
@@ -69,6 +87,23 @@ BuildResult cancelled_result(std::string output) {
 
 }  // namespace
 
+std::optional<std::string> refuse_generated_file_path(const std::string& path) {
+  if (!is_contained_relative_path(path) || path.size() > kMaxFilePathBytes) {
+    return "Invalid file path: " + printable(path);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> refuse_unusable_path(const std::string& path, std::string_view what) {
+  if (path.find('\0') != std::string::npos) {
+    return "Invalid " + std::string(what) + " (it holds a NUL character): " + printable(path);
+  }
+  if (!path_from_utf8(path).is_absolute()) {
+    return "The " + std::string(what) + " must be an absolute path: " + path;
+  }
+  return std::nullopt;
+}
+
 Outcome ProjectBuilder::compile(const std::string& project_name,
                                 const std::vector<ProjectFile>& files,
                                 const std::string& output_dir, BuildLog& log) {
@@ -76,13 +111,30 @@ Outcome ProjectBuilder::compile(const std::string& project_name,
     BuildLog& log;
     ~FinishLog() { log.finish(); }
   } finish{log};
-  if (auto refusal = refuse_escaping_arguments(project_name, files)) {
+  if (auto refusal = refuse_escaping_arguments(project_name, files, output_dir)) {
     return Outcome::failure(*refusal);
   }
-  if (log.stop_requested()) return Outcome::success(cancelled_result(""));
-  const KeyedMutex::Lock lock = build_dirs_.lock(project_name);
-  // Cancelled while an earlier build of the name ran: nothing is touched.
-  if (log.stop_requested()) return Outcome::success(cancelled_result(""));
+  {
+    std::unique_lock lock(names_mutex_);
+    // Asked again and again: a stop request does not wake this wait.
+    while (names_in_use_.contains(project_name) && !log.stop_requested()) {
+      name_freed_.wait_for(lock, kStopCheckInterval);
+    }
+    // Cancelled, maybe while an earlier build of the name ran: nothing is touched.
+    if (log.stop_requested()) return Outcome::success(cancelled_result(""));
+    names_in_use_.insert(project_name);
+  }
+  struct FreeName {
+    ProjectBuilder& builder;
+    const std::string& name;
+    ~FreeName() {
+      {
+        std::lock_guard lock(builder.names_mutex_);
+        builder.names_in_use_.erase(name);
+      }
+      builder.name_freed_.notify_all();
+    }
+  } free_name{*this, project_name};
   return compile_locked(project_name, files, output_dir, log);
 }
 
@@ -138,6 +190,15 @@ Outcome ProjectBuilder::compile_locked(const std::string& project_name,
   if (!install_dir) return Outcome::failure(std::string(kNoInstallDirMessage));
 
   if (log.stop_requested()) return Outcome::success(cancelled_result(""));
+  // Every build starts from an empty folder, so Cargo's products (hundreds of megabytes for a
+  // real project) serve nothing once the executable is copied out: only the sources stay.
+  struct RemoveProductsWhenDone {
+    fs::path target;
+    ~RemoveProductsWhenDone() {
+      std::error_code ignored;
+      fs::remove_all(target, ignored);
+    }
+  } remove_products{build_dir / "target"};
   const ProcessWatch watch{[&log](std::string_view line) { log.add_line(to_valid_utf8(line)); },
                            [&log] { return log.stop_requested(); }};
   const auto run = platform_.run_watched("cargo", {"build", "--release"}, build_dir,
@@ -178,14 +239,12 @@ Outcome ProjectBuilder::compile_locked(const std::string& project_name,
 }
 
 Outcome launch_app(const Platform& platform, const std::string& exe_path) {
-  const fs::path exe = path_from_utf8(exe_path);
-  if (!entry_exists(exe)) return Outcome::failure("Executable not found: " + exe_path);
-  if (!exe.has_parent_path()) return Outcome::failure("Cannot determine working directory");
-  // Absolute, because the program starts in its own folder, where a relative path would
-  // point somewhere else.
-  std::error_code ec;
-  const fs::path program = fs::absolute(exe, ec);
-  if (ec) return Outcome::failure("Failed to launch application: " + ec.message());
+  if (auto refusal = refuse_unusable_path(exe_path, "executable path")) {
+    return Outcome::failure(*refusal);
+  }
+  const fs::path program = path_from_utf8(exe_path);
+  if (!entry_exists(program)) return Outcome::failure("Executable not found: " + exe_path);
+  if (!program.has_parent_path()) return Outcome::failure("Cannot determine working directory");
   if (auto error = platform.start_detached(program.string(), {}, program.parent_path())) {
     return Outcome::failure("Failed to launch application: " + error->message);
   }
@@ -193,8 +252,12 @@ Outcome launch_app(const Platform& platform, const std::string& exe_path) {
 }
 
 Outcome open_directory(const Platform& platform, const std::string& path) {
+  if (auto refusal = refuse_unusable_path(path, "folder path")) return Outcome::failure(*refusal);
   const fs::path folder = path_from_utf8(path);
   if (!entry_exists(folder)) return Outcome::failure("Directory not found: " + path);
+  // The file manager would open a file with its default program, which is launching it.
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return Outcome::failure("Not a directory: " + path);
   if (auto error = platform.open_in_file_manager(folder)) {
     return Outcome::failure("Failed to open directory: " + error->message);
   }

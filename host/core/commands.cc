@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/build.h"
+#include "core/build_tools.h"
 #include "core/decode.h"
 #include "core/records.h"
 #include "core/shader_check.h"
@@ -70,24 +71,24 @@ void register_commands(CommandTable& table, const Platform& platform, FolderPick
     std::string output_dir = require_string(args, "outputDir");
     // Optional: the id under which the page follows and may stop this build.
     std::string build_id = args.contains("buildId") ? require_build_id(args) : std::string();
-    return [builder, log = build_logs->open(build_id), name = std::move(name),
-            files = std::move(files), output_dir = std::move(output_dir)] {
+    auto log = build_logs->start(build_id);
+    if (auto* refusal = std::get_if<std::string>(&log)) {
+      return [refusal = std::move(*refusal)] { return Outcome::failure(refusal); };
+    }
+    return [builder, log = std::get<std::shared_ptr<BuildLog>>(std::move(log)),
+            name = std::move(name), files = std::move(files), output_dir = std::move(output_dir)] {
       return builder->compile(name, files, output_dir, *log);
     };
   });
   table.add("build_events", [build_logs](const Json& args) -> PreparedCall {
-    const std::string id = require_build_id(args);
-    const std::size_t from = require_count(args, "from");
-    return [log = build_logs->open(id), from] {
-      return Outcome::success(log->lines_from(from, kBuildEventsWait));
+    return [build_logs, id = require_build_id(args), from = require_count(args, "from")] {
+      return build_logs->events(id, from);
     };
   });
   table.add("cancel_build", [build_logs](const Json& args) -> PreparedCall {
-    return [log = build_logs->open(require_build_id(args))] {
-      log->request_stop();
-      return Outcome::success(nullptr);
-    };
+    return [build_logs, id = require_build_id(args)] { return build_logs->cancel(id); };
   });
+  register_build_tools_command(table, platform);
   table.add("check_shaders", [&platform](const Json& args) -> PreparedCall {
     std::vector<ProjectFile> files = project_files_from_json(require_array(args, "files"), "files");
     return [&platform, files = std::move(files)] { return check_shaders(platform, files); };

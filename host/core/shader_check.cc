@@ -1,10 +1,15 @@
 #include "core/shader_check.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <regex>
 
+#include "core/build.h"
 #include "core/file_io.h"
 #include "core/paths.h"
 #include "core/utf8.h"
@@ -24,9 +29,13 @@ struct Compiler {
 
 // dxc as cs_6_0, as the generated build script compiles it; glslang can only check HLSL while
 // making SPIR-V.
+// The file is named from the scratch folder ("./"), so a name such as "-v" or "--help" can
+// never be read as an option.
 std::vector<std::string> arguments_for(CompilerKind kind, const std::string& file) {
-  if (kind == CompilerKind::kDxc) return {"-T", "cs_6_0", "-E", "CSMain", file, "-Fo", "check.out"};
-  return {"-D", "-S", "comp", "-e", "CSMain", "-V", file, "-o", "check.out"};
+  const std::string named = "./" + file;
+  if (kind == CompilerKind::kDxc)
+    return {"-T", "cs_6_0", "-E", "CSMain", named, "-Fo", "check.out"};
+  return {"-D", "-S", "comp", "-e", "CSMain", "-V", named, "-o", "check.out"};
 }
 
 std::string_view name_of(CompilerKind kind) {
@@ -57,6 +66,10 @@ std::variant<fs::path, std::string> make_scratch_dir(const Platform& platform) {
   return std::string("no free folder name");
 }
 
+// Longest line read: a message line is short, and the expressions below must not meet the
+// megabytes of a runaway line.
+constexpr std::size_t kMaxReadLine = 4096;
+
 std::vector<std::string> lines_of(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -65,10 +78,50 @@ std::vector<std::string> lines_of(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
+    lines.emplace_back(line.substr(0, kMaxReadLine));
     start = end + 1;
   }
   return lines;
+}
+
+// One check at a time: a compiler may take gigabytes. A request that waits gives way to a newer
+// one, so at most one waits, holding one thread.
+class CheckTurns {
+ public:
+  // False when a newer request came while this one waited.
+  bool take() {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t ticket = ++newest_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !running_ || newest_ != ticket; });
+    if (newest_ != ticket) return false;
+    running_ = true;
+    return true;
+  }
+  void give_back() {
+    {
+      std::lock_guard lock(mutex_);
+      running_ = false;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::uint64_t newest_ = 0;
+  bool running_ = false;
+};
+
+CheckTurns& check_turns() {
+  static CheckTurns turns;
+  return turns;
+}
+
+ProcessWatch limited_by(const ShaderCheckLimits& limits) {
+  const auto deadline = std::chrono::steady_clock::now() + limits.time;
+  return {nullptr, [deadline] { return std::chrono::steady_clock::now() > deadline; },
+          limits.memory};
 }
 
 int number(const std::ssub_match& match) {
@@ -82,6 +135,11 @@ int number(const std::ssub_match& match) {
 // A compiler that fails without a message we can read still fails: its own words, whole.
 void add_unread_failure(std::vector<ShaderDiagnostic>& diagnostics, const ProcessOutput& run,
                         const std::string& file) {
+  if (run.stopped) {
+    diagnostics.push_back(
+        {file, 0, 0, "error", "The shader compiler was stopped: it ran past its time limit"});
+    return;
+  }
   for (const ShaderDiagnostic& each : diagnostics) {
     if (each.severity == "error") return;
   }
@@ -151,11 +209,16 @@ std::vector<ShaderDiagnostic> read_glslang_messages(std::string_view output,
   return diagnostics;
 }
 
-Outcome check_shaders(const Platform& platform, const std::vector<ProjectFile>& files) {
+Outcome check_shaders(const Platform& platform, const std::vector<ProjectFile>& files,
+                      const ShaderCheckLimits& limits) {
   for (const ProjectFile& file : files) {
-    if (!is_contained_relative_path(file.path))
-      return Outcome::failure("Invalid file path: " + file.path);
+    if (auto refusal = refuse_generated_file_path(file.path)) return Outcome::failure(*refusal);
   }
+  if (!check_turns().take()) return Outcome::failure(kShaderCheckSuperseded);
+  struct GiveBack {
+    ~GiveBack() { check_turns().give_back(); }
+  } give_back;
+  const ProcessWatch watch = limited_by(limits);
   auto scratch = make_scratch_dir(platform);
   if (const auto* error = std::get_if<std::string>(&scratch)) {
     return Outcome::failure("Failed to create temp dir: " + *error);
@@ -171,6 +234,7 @@ Outcome check_shaders(const Platform& platform, const std::vector<ProjectFile>& 
 
   std::vector<Compiler> compilers = candidate_compilers(platform);
   std::vector<ShaderDiagnostic> diagnostics;
+  std::size_t omitted = 0;
   std::string start_errors;
   std::string_view used;
   for (const ProjectFile& file : files) {
@@ -185,7 +249,8 @@ Outcome check_shaders(const Platform& platform, const std::vector<ProjectFile>& 
     for (;;) {
       if (compilers.empty()) return Outcome::failure("No shader compiler found:" + start_errors);
       const Compiler& compiler = compilers.front();
-      auto run = platform.run(compiler.program, arguments_for(compiler.kind, file.path), dir, {});
+      auto run = platform.run_watched(compiler.program, arguments_for(compiler.kind, file.path),
+                                      dir, {}, watch);
       if (const auto* error = std::get_if<StartError>(&run)) {
         start_errors.append("\n")
             .append(name_of(compiler.kind))
@@ -199,12 +264,23 @@ Outcome check_shaders(const Platform& platform, const std::vector<ProjectFile>& 
       const std::string printed = to_valid_utf8(output.stdout_text + "\n" + output.stderr_text);
       auto found = compiler.kind == CompilerKind::kDxc ? read_dxc_messages(printed, file.path)
                                                        : read_glslang_messages(printed, file.path);
-      if (output.exit_code != 0) add_unread_failure(found, output, file.path);
-      diagnostics.insert(diagnostics.end(), found.begin(), found.end());
+      if (output.exit_code != 0 || output.stopped) add_unread_failure(found, output, file.path);
+      for (ShaderDiagnostic& each : found) {
+        if (diagnostics.size() == kMaxShaderDiagnostics) {
+          ++omitted;
+          continue;
+        }
+        if (each.text.size() > kMaxDiagnosticText) {
+          each.text = to_valid_utf8(each.text.substr(0, kMaxDiagnosticText)) + " [...]";
+        }
+        diagnostics.push_back(std::move(each));
+      }
       break;
     }
   }
-  return Outcome::success(Json{{"compiler", used}, {"diagnostics", diagnostics}});
+  Json answer{{"compiler", used}, {"diagnostics", diagnostics}};
+  if (omitted > 0) answer["omitted"] = omitted;
+  return Outcome::success(std::move(answer));
 }
 
 }  // namespace volmar

@@ -2,6 +2,8 @@
 // editor can put on the nodes that wrote the lines they name.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +25,26 @@ struct ShaderDiagnostic {
 
 void to_json(Json& j, const ShaderDiagnostic& d);
 
+// What one check may cost. A compiler past the time ends with everything it started; past the
+// memory it fails to allocate (a macro can expand a few hundred bytes into gigabytes).
+struct ShaderCheckLimits {
+  std::chrono::milliseconds time{20'000};
+  std::size_t memory = std::size_t{2} << 30;
+};
+
+// Most messages answered for one check, and most bytes of one message's text.
+inline constexpr std::size_t kMaxShaderDiagnostics = 100;
+inline constexpr std::size_t kMaxDiagnosticText = 1000;
+
 // Compiles each file as a compute shader with the entry point CSMain: dxc from the
 // installation's "compiler" folder, else dxc on the search path, else glslangValidator's HLSL
-// front end. Answers {"compiler": name, "diagnostics": [...]}; fails when no compiler starts.
-Outcome check_shaders(const Platform& platform, const std::vector<ProjectFile>& files);
+// front end. Answers {"compiler": name, "diagnostics": [...]}, with "omitted": n when more
+// messages were found than are answered; fails when no compiler starts. One check runs at a
+// time; a newer request makes a waiting older one answer at once instead.
+Outcome check_shaders(const Platform& platform, const std::vector<ProjectFile>& files,
+                      const ShaderCheckLimits& limits = {});
+
+inline constexpr const char* kShaderCheckSuperseded = "Shader check superseded by a newer request";
 
 // The messages of one compiler run on `file`, read from what the compiler printed.
 std::vector<ShaderDiagnostic> read_dxc_messages(std::string_view output, const std::string& file);

@@ -2,6 +2,7 @@
 // storage and build commands compile and run in tests with no display.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,7 +17,9 @@ namespace volmar {
 
 struct ProcessOutput {
   int exit_code = -1;
-  std::string stdout_text;  // raw bytes as captured
+  // Raw bytes as captured: the first and the last megabyte of each, with a line saying how
+  // much lay between (CappedText), so a program printing without end cannot fill the host.
+  std::string stdout_text;
   std::string stderr_text;
   bool stopped = false;  // ended by the watcher's stop request
 };
@@ -30,6 +33,9 @@ struct ProcessWatch {
   // Asked several times a second; once it answers true the program and every process it
   // started are ended, and the run answers with `stopped` set.
   std::function<bool()> stop_requested;
+  // Most memory the program may take, in bytes (0: no limit). Linux limits each process's
+  // address space; Windows each process in the job.
+  std::size_t memory_limit = 0;
 };
 
 // Failure to start a program or to find a path; `message` is the OS's own text.
@@ -76,6 +82,9 @@ class Platform {
       const std::string& program, const std::vector<std::string>& args,
       const std::filesystem::path& working_dir, const std::map<std::string, std::string>& extra_env,
       const ProcessWatch& watch) const = 0;
+
+  // Every program starts with no signal blocked and no descriptor of the host but its three
+  // standard ones, whatever the starting thread holds.
 
   // Starts a program and lets it run on by itself (no wait, no zombie left behind).
   virtual std::optional<StartError> start_detached(

@@ -1,6 +1,7 @@
 #include "preview/spirv_scan.h"
 
 #include <map>
+#include <string>
 
 namespace volmar::preview {
 
@@ -97,6 +98,15 @@ std::variant<ShaderLayout, std::string> scan_spirv(const Spirv& spirv) {
         break;
       default:
         return std::string("the shader declares a resource the preview cannot provide");
+    }
+    // HLSL's register kinds (t, u, b, s) all land on one Vulkan binding number, so t0 beside
+    // u0 would be two descriptors in one slot, which drivers do not survive.
+    for (const Resource& other : layout.resources) {
+      if (other.set == resource.set && other.binding == resource.binding) {
+        return "two resources share binding " + std::to_string(resource.binding) +
+               " of register space " + std::to_string(resource.set) +
+               " (registers such as t0 and u0 of one space)";
+      }
     }
     layout.resources.push_back(resource);
   }

@@ -9,6 +9,7 @@
 
 #include <iostream>
 
+#include "core/build_events.h"
 #include "core/commands.h"
 #include "core/records.h"
 #include "tests/test_support.h"
@@ -85,6 +86,8 @@ TEST_F(BuildTest, WritesFilesRunsCargoAndCopiesTheExecutable) {
     EXPECT_EQ(read_text(base / "shaders" / "a.hlsl"), "// ü\n");
   }
   EXPECT_FALSE(fs::exists(build_dir("my_app") / "old"));
+  // Cargo's products are gone once the executable is copied out; the sources stay.
+  EXPECT_FALSE(fs::exists(build_dir("my_app") / "target"));
   EXPECT_EQ(read_text(build_dir("my_app") / "cargo-run.txt"),
             "args=build --release\ncwd=" + build_dir("my_app").string() +
                 "\nhome=" + platform.install_dir().string() + "\nstdin=\n");
@@ -136,6 +139,25 @@ TEST_F(BuildTest, RefusesNamesAndPathsThatLeaveTheirFolderBeforeTouchingAnything
                                  "\\x.rs", "C:/x.rs", "c:x.rs", ""}) {
     const Json files = Json::array({good[0], {{"path", file}, {"content", ""}}});
     EXPECT_EQ(compile("app", files).error, "Invalid file path: " + file);
+  }
+  // A path nested past any system's limit, or a name too long for a file name.
+  std::string nested;
+  while (nested.size() < 4001) nested += "abcdefghi/";
+  nested.resize(4001);
+  EXPECT_EQ(compile("app", Json::array({{{"path", nested}, {"content", ""}}})).error,
+            "Invalid file path: " + nested);
+  EXPECT_EQ(compile(std::string(201, 'n'), good).error,
+            "Invalid project name: " + std::string(201, 'n'));
+  // An output folder cut at a NUL, or resolved against the host's own working folder.
+  for (const auto& [folder, message] : std::vector<std::pair<std::string, std::string>>{
+           {output.string() + std::string("\0x", 2),
+            "Invalid output folder (it holds a NUL character): " + output.string() + "\\0x"},
+           {"relative/out", "The output folder must be an absolute path: relative/out"}}) {
+    EXPECT_EQ(table
+                  .call("compile_project",
+                        {{"projectName", "app"}, {"files", good}, {"outputDir", folder}})
+                  .error,
+              message);
   }
   EXPECT_TRUE(fs::is_empty(platform.temp_dir()));
   EXPECT_FALSE(fs::exists(output));
@@ -239,7 +261,9 @@ printf '    Building [===>] 2/2: app   \r    Finished release\n' >&2
   EXPECT_EQ(all["lines"], Json::array({"   Compiling dep v1.0.0", "    Building [=>  ] 1/2: dep   ",
                                        "    Building [===>] 2/2: app   ", "    Finished release",
                                        "Compiling app", "Finished release"}));
-  EXPECT_EQ(events("b-1", 6), Json({{"lines", Json::array()}, {"next", 6}, {"finished", true}}));
+  // Read to its end, the log is gone.
+  EXPECT_EQ(table.call("build_events", {{"buildId", "b-1"}, {"from", 6u}}).error,
+            "No build with id b-1");
 }
 
 TEST_F(BuildTest, CancelEndsCargoAndWhatItStartedAndLeavesNoExecutable) {
@@ -260,8 +284,9 @@ TEST_F(BuildTest, CancelEndsCargoAndWhatItStartedAndLeavesNoExecutable) {
 
   const auto asked = std::chrono::steady_clock::now();
   EXPECT_TRUE(table.call("cancel_build", {{"buildId", "b-2"}}).ok);
-  // Well within a second when the machine is idle; the bound here only allows for a busy one.
-  ASSERT_EQ(build.wait_for(std::chrono::seconds(3)), std::future_status::ready);
+  // Well within a second when the machine is idle (Cargo honours the SIGTERM); printed, not
+  // bounded, since load stretches it.
+  build.wait();
   std::cout << "cancel answered after "
             << std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::steady_clock::now() - asked)
@@ -278,14 +303,31 @@ TEST_F(BuildTest, CancelEndsCargoAndWhatItStartedAndLeavesNoExecutable) {
   EXPECT_EQ(events("b-2", 0)["finished"], true);
 }
 
-TEST_F(BuildTest, ABuildCancelledBeforeItStartsTouchesNothing) {
-  write_script(fake_bin / "cargo", kSucceedingCargoScript);
+// A build queued behind another of its name answers a cancel at once and touches nothing; an
+// id no build started under is refused clearly and remembered nowhere, so junk ids cannot push
+// a running build out of the table.
+TEST_F(BuildTest, CancelAnswersAQueuedBuildAtOnceAndKnowsOnlyStartedIds) {
+  write_script(fake_bin / "cargo", "echo '   Compiling slow v1.0.0' >&2\nsleep 60\n");
   testing::ScopedPath path(fake_bin);
-  EXPECT_TRUE(table.call("cancel_build", {{"buildId", "early"}}).ok);
-  const BuildResult result = result_of(compile("app", files_of("app"), "early"));
-  EXPECT_EQ(result.error, "Build cancelled");
-  EXPECT_FALSE(fs::exists(output));
-  EXPECT_FALSE(fs::exists(build_dir("app")));
+  auto running =
+      std::async(std::launch::async, [&] { return compile("app", files_of("app"), "first"); });
+  ASSERT_EQ(events("first", 0)["lines"], Json::array({"   Compiling slow v1.0.0"}));
+  testing::write_text(output / "src" / "Cargo.toml", "the first build's");
+
+  for (int i = 0; i < 40; ++i) {
+    const std::string junk = "junk-" + std::to_string(i);
+    EXPECT_EQ(table.call("cancel_build", {{"buildId", junk}}).error, "No build with id " + junk);
+  }
+  auto queued =
+      std::async(std::launch::async, [&] { return compile("app", files_of("app"), "second"); });
+  // Known once its compile_project has been read.
+  while (!table.call("cancel_build", {{"buildId", "second"}}).ok) std::this_thread::yield();
+  // Answered while the first build still runs.
+  EXPECT_EQ(result_of(queued.get()).error, "Build cancelled");
+  EXPECT_EQ(testing::read_text(output / "src" / "Cargo.toml"), "the first build's");
+
+  EXPECT_TRUE(table.call("cancel_build", {{"buildId", "first"}}).ok);
+  EXPECT_EQ(result_of(running.get()).error, "Build cancelled");
 
   for (const Json& id : {Json(""), Json("a/b"), Json(std::string(65, 'x')), Json(7)}) {
     EXPECT_TRUE(table.call("cancel_build", {{"buildId", id}})
@@ -293,6 +335,52 @@ TEST_F(BuildTest, ABuildCancelledBeforeItStartsTouchesNothing) {
   }
   EXPECT_TRUE(table.call("build_events", {{"buildId", "x"}, {"from", -1}})
                   .error.starts_with("Invalid arguments"));
+}
+
+// A reused id shows only its own build's lines; while its build runs, the id is refused.
+TEST_F(BuildTest, AReusedIdStartsAnEmptyLog) {
+  install_cargo("err first build\n");
+  testing::ScopedPath path(fake_bin);
+  compile("app", files_of("app"), "same");
+  install_cargo("err second build\n");
+  compile("app", files_of("app"), "same");
+  EXPECT_EQ(events("same", 0)["lines"], Json::array({"second build"}));
+
+  write_script(fake_bin / "cargo", "echo running >&2\nsleep 60\n");
+  auto running =
+      std::async(std::launch::async, [&] { return compile("app", files_of("app"), "busy"); });
+  ASSERT_EQ(events("busy", 0)["lines"], Json::array({"running"}));
+  EXPECT_EQ(compile("other", files_of("other"), "busy").error,
+            "A build with id busy is already running");
+  EXPECT_TRUE(table.call("cancel_build", {{"buildId", "busy"}}).ok);
+  EXPECT_EQ(result_of(running.get()).error, "Build cancelled");
+}
+
+// Output without bounds: a flood of lines, one endless line, bare carriage returns. What the
+// page is answered and what the result carries stay within their caps and say what was left out.
+TEST_F(BuildTest, OutputFloodsAreCappedAndSaySo) {
+  write_script(fake_bin / "cargo",
+               "seq 1 30000 >&2; head -c 20000000 /dev/zero | tr '\\0' '\\r';"
+               "head -c 30000000 /dev/zero | tr '\\0' x >&2; exit 1\n");
+  testing::ScopedPath path(fake_bin);
+  const BuildResult result = result_of(compile("app", files_of("app"), "flood"));
+  EXPECT_TRUE(result.error->starts_with("Compilation failed:\n1\n2\n"));
+  EXPECT_NE(result.error->find(" bytes of output dropped ...]\n"), std::string::npos);
+  EXPECT_LT(result.output.size(), 5u << 20);
+
+  std::size_t from = 0, lines = 0;
+  Json last;
+  for (bool finished = false; !finished;) {
+    const Json answer = events("flood", from);
+    EXPECT_LE(answer["lines"].size(), BuildLog::kMaxLinesAnswered);
+    lines += answer["lines"].size();
+    if (!answer["lines"].empty()) last = answer["lines"].back();
+    from = answer["next"];
+    finished = answer["finished"];
+  }
+  EXPECT_EQ(lines, BuildLog::kMaxLines + 1);
+  // 30,000 numbers and the long line, less those kept.
+  EXPECT_EQ(last, "[... 20001 more lines of output not shown here ...]");
 }
 
 TEST_F(BuildTest, WritesNothingThroughLinksOrIntoSpecialFiles) {

@@ -10,15 +10,8 @@ namespace volmar {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::await_file;
 using testing::read_text;
-
-// Waits for a file a started program writes; the command itself does not wait for it.
-std::string await_file(const fs::path& path) {
-  for (int i = 0; i < 500 && !fs::exists(path); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return read_text(path);
-}
 
 class LaunchTest : public ::testing::Test {
  protected:
@@ -48,8 +41,16 @@ TEST_F(LaunchTest, LaunchAppMessages) {
   const std::string missing = (root.path() / "nope" / "app").string();
   EXPECT_EQ(table.call("launch_app", {{"exePath", missing}}).error,
             "Executable not found: " + missing);
+  // Relative paths would resolve against the host's working folder, which the page knows
+  // nothing of; a NUL would cut the path short.
   EXPECT_EQ(table.call("launch_app", {{"exePath", "."}}).error,
-            "Cannot determine working directory");
+            "The executable path must be an absolute path: .");
+  EXPECT_EQ(table.call("launch_app", {{"exePath", "bin/app"}}).error,
+            "The executable path must be an absolute path: bin/app");
+  const std::string cut = root.path().string() + std::string("\0app", 4);
+  EXPECT_EQ(
+      table.call("launch_app", {{"exePath", cut}}).error,
+      "Invalid executable path (it holds a NUL character): " + root.path().string() + "\\0app");
 
   const fs::path not_executable = root.path() / "notes.txt";
   testing::write_text(not_executable, "text");
@@ -70,10 +71,9 @@ TEST_F(LaunchTest, OpenDirectoryHandsThePathToTheFileManager) {
 #endif
   testing::ScopedPath path(fake_bin);
 
-  // Only existence is checked: a file is handed over as well as a folder.
-  const fs::path file = root.path() / "a file";
-  testing::write_text(file, "");
-  for (const fs::path& target : {root.path(), file}) {
+  const fs::path folder = root.path() / "a folder";
+  fs::create_directories(folder);
+  for (const fs::path& target : {root.path(), folder}) {
     fs::remove(log);
     const Outcome outcome = table.call("open_directory", {{"path", target.string()}});
     ASSERT_TRUE(outcome.ok) << outcome.error;
@@ -89,6 +89,16 @@ TEST_F(LaunchTest, OpenDirectoryMessages) {
   const std::string missing = (root.path() / "gone").string();
   EXPECT_EQ(table.call("open_directory", {{"path", missing}}).error,
             "Directory not found: " + missing);
+  // A file would be opened with its default program: that is launching it, not showing it.
+  const fs::path file = root.path() / "a file";
+  testing::write_text(file, "");
+  EXPECT_EQ(table.call("open_directory", {{"path", file.string()}}).error,
+            "Not a directory: " + file.string());
+  EXPECT_EQ(table.call("open_directory", {{"path", "."}}).error,
+            "The folder path must be an absolute path: .");
+  const std::string cut = root.path().string() + std::string("\0x", 2);
+  EXPECT_EQ(table.call("open_directory", {{"path", cut}}).error,
+            "Invalid folder path (it holds a NUL character): " + root.path().string() + "\\0x");
 
   fs::create_directories(fake_bin);
   testing::ScopedPath path(fake_bin, /*only=*/true);  // no file manager anywhere

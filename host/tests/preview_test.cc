@@ -205,9 +205,10 @@ TEST_F(PreviewTest, AWorkerThatDiedWhileIdleIsStartedAnew) {
   pixels(preview.render("1", shader("worked_example"), 1, 1));
   const pid_t first_worker = preview.worker_pid();
   kill(first_worker, SIGKILL);
-  // Ended (a zombie until the preview reaps it).
-  for (std::string stat; stat.find(") Z ") == std::string::npos;) {
-    stat = testing::read_text("/proc/" + std::to_string(first_worker) + "/stat");
+  // Ended, every thread of it (a zombie until the preview reaps it).
+  for (std::string status; status.find("State:\tZ") == std::string::npos ||
+                           status.find("Threads:\t1\n") == std::string::npos;) {
+    status = testing::read_text("/proc/" + std::to_string(first_worker) + "/status");
   }
   EXPECT_EQ(pixel(pixels(preview.render("1", shader("worked_example"), 2, 2)), 0, 0),
             (Rgba{0, 0, 128, 255}));
@@ -250,15 +251,7 @@ TEST_F(PreviewTest, OnlyAFewRequestsWait) {
 
 // The worker inherits neither the host's blocked stop signals nor its stray descriptors.
 TEST(PreviewLimits, TheWorkerStartsWithNoSignalBlockedAndNoStrayDescriptor) {
-  sigset_t stop, saved;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGINT);
-  sigaddset(&stop, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop, &saved);
-  int stray[2];
-  ASSERT_EQ(pipe(stray), 0);  // inheritable
-  const std::string stray_name =
-      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(stray[0])).string();
+  const testing::HostLikeThread host_like;
   {
     WorkerPreview preview{VOLMAR_PREVIEW_WORKER};
     pixels(preview.render("1", shader("worked_example"), 1, 1));
@@ -267,12 +260,9 @@ TEST(PreviewLimits, TheWorkerStartsWithNoSignalBlockedAndNoStrayDescriptor) {
               std::string::npos);
     for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd")) {
       std::error_code ec;
-      EXPECT_NE(std::filesystem::read_symlink(entry.path(), ec).string(), stray_name);
+      EXPECT_NE(std::filesystem::read_symlink(entry.path(), ec).string(), host_like.stray_name);
     }
   }
-  close(stray[0]);
-  close(stray[1]);
-  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
 TEST(PreviewWithoutWorker, AnswersUnavailable) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <optional>
+
 #include "core/commands.h"
 #include "tests/test_support.h"
 
@@ -75,9 +78,83 @@ TEST_F(ShaderCheckTest, UsesTheInstallationsDxcFirstAndReadsItsMessages) {
               diagnostic("shaders/a.hlsl", 7, 1, "warning", "implicit truncation")}}})
           .dump());
   EXPECT_EQ(testing::read_text(root.path() / "dxc-calls"),
-            "-T cs_6_0 -E CSMain shaders/a.hlsl -Fo check.out\n"
-            "-T cs_6_0 -E CSMain shaders/b.hlsl -Fo check.out\n");
+            "-T cs_6_0 -E CSMain ./shaders/a.hlsl -Fo check.out\n"
+            "-T cs_6_0 -E CSMain ./shaders/b.hlsl -Fo check.out\n");
   EXPECT_TRUE(fs::is_empty(platform.temp_dir()));  // the scratch folder is gone
+}
+
+// A compiler that never ends is stopped with everything it started once the check's time is
+// up; it runs under the memory limit; a file named like an option is read as a file.
+TEST_F(ShaderCheckTest, CompilersRunWithinLimitsAndFileNamesAreNeverOptions) {
+  const fs::path child_pid = root.path() / "child.pid";
+  write_script(fake_bin / "dxc",
+               "echo \"$5 $(ulimit -v)\" >> '" + (root.path() / "dxc-calls").string() +
+                   "'\nif [ \"$5\" = ./slow.hlsl ]; then sleep 600 & echo $! > '" +
+                   child_pid.string() + "'; wait; fi\n");
+  testing::ScopedPath path(fake_bin);
+
+  const Outcome outcome =
+      check_shaders(platform, {{"-v", ""}, {"--help", ""}, {"slow.hlsl", ""}, {"after.hlsl", ""}},
+                    {std::chrono::milliseconds(300), std::size_t{512} << 20});
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  const Json stopped = diagnostic("slow.hlsl", 0, 0, "error",
+                                  "The shader compiler was stopped: it ran past its time limit");
+  EXPECT_EQ(outcome.value["diagnostics"][0], stopped);
+  // Past the time every later file is stopped at once.
+  EXPECT_EQ(outcome.value["diagnostics"][1]["file"], "after.hlsl");
+  const std::string calls = "./-v 524288\n./--help 524288\n./slow.hlsl 524288\n";
+  EXPECT_EQ(testing::read_text(root.path() / "dxc-calls").substr(0, calls.size()), calls);
+  std::string child = testing::read_text(child_pid);
+  child.erase(child.find('\n'));
+  EXPECT_FALSE(fs::exists("/proc/" + child + "/cmdline") &&
+               testing::read_text("/proc/" + child + "/cmdline").starts_with("sleep"));
+  EXPECT_EQ(testing::zombie_children(), 0);
+  EXPECT_TRUE(fs::is_empty(platform.temp_dir()));
+}
+
+// A compiler printing without end: what is read, kept and answered stays bounded.
+TEST_F(ShaderCheckTest, AFloodOfMessagesIsCapped) {
+  write_script(
+      fake_bin / "dxc",
+      "yes \"$5:1:1: error: $(head -c 3000 /dev/zero | tr '\\0' e)\" | head -c 30000000 >&2;"
+      "exit 1\n");
+  testing::ScopedPath path(fake_bin);
+  const Outcome outcome = check(Json::array({file("a.hlsl", "")}));
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  const Json& found = outcome.value["diagnostics"];
+  ASSERT_EQ(found.size(), kMaxShaderDiagnostics);
+  EXPECT_EQ(found[0]["text"], std::string(kMaxDiagnosticText, 'e') + " [...]");
+  EXPECT_GT(outcome.value["omitted"], 0);
+}
+
+// While one check runs, of two that wait one gives way to the other at once (the older to the
+// newer: which of the two came first is the threads' business).
+TEST_F(ShaderCheckTest, OneCheckAtATimeAndAWaitingOneGivesWay) {
+  const fs::path started = root.path() / "started", release = root.path() / "release";
+  write_script(fake_bin / "dxc", "if [ \"$5\" = ./hold.hlsl ]; then touch '" + started.string() +
+                                     "'; while [ ! -e '" + release.string() +
+                                     "' ]; do sleep 0.05; done; fi\n");
+  testing::ScopedPath path(fake_bin);
+  auto holding =
+      std::async(std::launch::async, [&] { return check(Json::array({file("hold.hlsl", "")})); });
+  testing::await_file(started);
+  std::future<Outcome> waiting[2];
+  for (auto& each : waiting) {
+    each = std::async(std::launch::async, [&] { return check(Json::array({file("a.hlsl", "")})); });
+  }
+  // One answers while the first check still holds its turn.
+  std::optional<std::size_t> gave_way;
+  while (!gave_way) {
+    for (std::size_t i = 0; i < 2 && !gave_way; ++i) {
+      if (waiting[i].wait_for(std::chrono::milliseconds(10)) == std::future_status::ready) {
+        gave_way = i;
+      }
+    }
+  }
+  EXPECT_EQ(waiting[*gave_way].get().error, kShaderCheckSuperseded);
+  testing::write_text(release, "");
+  EXPECT_TRUE(holding.get().ok);
+  EXPECT_TRUE(waiting[1 - *gave_way].get().ok);
 }
 
 TEST_F(ShaderCheckTest, FallsBackToGlslangAndPlacesItsMessages) {

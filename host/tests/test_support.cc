@@ -1,9 +1,11 @@
 #include "tests/test_support.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/process_control.h"
 
@@ -102,6 +104,17 @@ std::string read_text(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string await_file(const fs::path& path) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  for (;;) {
+    // Windows refuses to open a file another process holds without sharing: ask again.
+    std::ifstream in(path, std::ios::binary);
+    if (in) return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (std::chrono::steady_clock::now() > give_up) return read_text(path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 void write_text(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
@@ -113,6 +126,22 @@ void write_script(const fs::path& path, const std::string& body) {
   fs::create_directories(path.parent_path());
   write_text(path, "#!/bin/sh\n" + body);
   fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+HostLikeThread::HostLikeThread() {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, &saved_);
+  if (pipe(stray_) != 0) throw std::runtime_error("cannot open a pipe");
+  stray_name = fs::read_symlink("/proc/self/fd/" + std::to_string(stray_[0])).string();
+}
+
+HostLikeThread::~HostLikeThread() {
+  close(stray_[0]);
+  close(stray_[1]);
+  pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
 }
 
 int zombie_children() {

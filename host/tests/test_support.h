@@ -2,6 +2,10 @@
 // in one, fake programs on PATH.
 #pragma once
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -82,12 +86,32 @@ void write_script(const std::filesystem::path& path, const std::string& body);
 void install_fake_program(const std::filesystem::path& path, const std::string& script);
 
 std::string read_text(const std::filesystem::path& path);
+// The text of a file another program writes whole (write-then-rename), once it is there and
+// can be read: waits for the condition, not for a time, so a loaded machine only makes it
+// slower. Gives up after two minutes so a program that never writes fails the test.
+std::string await_file(const std::filesystem::path& path);
 void write_text(const std::filesystem::path& path, const std::string& text);
 
 // The system's own text for a missing file.
 std::string no_such_file_text();
 
 #ifndef _WIN32
+// For the scope's lifetime, this thread is as the host's are: SIGINT and SIGTERM blocked (by
+// StopRequests), and a descriptor open without close-on-exec (a pipe named `stray_name`).
+class HostLikeThread {
+ public:
+  HostLikeThread();
+  ~HostLikeThread();
+  HostLikeThread(const HostLikeThread&) = delete;
+  HostLikeThread& operator=(const HostLikeThread&) = delete;
+
+  std::string stray_name;  // what /proc/<pid>/fd/<n> names it
+
+ private:
+  int stray_[2] = {-1, -1};
+  sigset_t saved_;
+};
+
 // Processes whose parent is this one and that have ended without being reaped.
 int zombie_children();
 #endif

@@ -126,10 +126,7 @@ TEST_F(WindowsRunTest, StartDetachedRunsInTheGivenFolder) {
   fs::create_directories(work);
   testing::install_fake_program(bin / "app", "pwd started.txt\n");
   ASSERT_EQ(platform.start_detached(path_to_utf8(bin / "app.exe"), {}, work), std::nullopt);
-  for (int i = 0; i < 500 && !fs::exists(work / "started.txt"); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(testing::read_text(work / "started.txt"), path_to_utf8(work) + "\n");
+  EXPECT_EQ(testing::await_file(work / "started.txt"), path_to_utf8(work) + "\n");
 
   const auto error = platform.start_detached(path_to_utf8(bin / "app.exe"), {}, work / "missing");
   ASSERT_TRUE(error);

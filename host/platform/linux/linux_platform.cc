@@ -4,6 +4,7 @@
 #include <gio/gunixinputstream.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,12 +40,13 @@ int unix_fd(GInputStream* stream) {
   return g_unix_input_stream_get_fd(G_UNIX_INPUT_STREAM(stream));
 }
 
-// One output pipe of a running program: its bytes kept whole and handed out line by line.
+// One output pipe of a running program: its bytes kept (within bounds) and handed out line by
+// line.
 struct Stream {
-  Stream(int fd, std::string* text) : fd(fd), text(text) {}
+  explicit Stream(int fd) : fd(fd) {}
 
   int fd;
-  std::string* text;
+  CappedText text;
   bool open = true;
   LineSplitter lines;
 
@@ -56,7 +58,7 @@ struct Stream {
       open = false;
       return;
     }
-    text->append(buffer, static_cast<std::size_t>(got));
+    text.append(std::string_view(buffer, static_cast<std::size_t>(got)));
     lines.feed(std::string_view(buffer, static_cast<std::size_t>(got)), on_line);
   }
 
@@ -69,6 +71,29 @@ std::vector<const char*> make_argv(const std::string& program,
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   argv.push_back(nullptr);
   return argv;
+}
+
+// Run in the child between fork and exec (async-signal-safe calls only). The host blocks its
+// stop signals in every thread (StopRequests) and the mask survives exec: without this a
+// program would ignore the SIGTERM that asks it to end.
+void unblock_signals() {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+struct ChildSetup {
+  rlim_t memory_limit = 0;
+};
+
+void set_up_watched_child(gpointer data) {
+  unblock_signals();
+  // Its own process group, which everything it starts joins: one signal reaches them all.
+  setpgid(0, 0);
+  if (const rlim_t limit = static_cast<const ChildSetup*>(data)->memory_limit; limit > 0) {
+    const rlimit bound{limit, limit};
+    setrlimit(RLIMIT_AS, &bound);
+  }
 }
 
 }  // namespace
@@ -109,9 +134,9 @@ std::variant<ProcessOutput, StartError> LinuxPlatform::run_watched(
   for (const auto& [name, value] : extra_env) {
     g_subprocess_launcher_setenv(launcher.get(), name.c_str(), value.c_str(), TRUE);
   }
-  // Its own process group, which everything it starts joins: one signal reaches them all.
-  g_subprocess_launcher_set_child_setup(
-      launcher.get(), [](gpointer) { setpgid(0, 0); }, nullptr, nullptr);
+  // GLib closes every other descriptor in the child.
+  ChildSetup setup{static_cast<rlim_t>(watch.memory_limit)};
+  g_subprocess_launcher_set_child_setup(launcher.get(), set_up_watched_child, &setup, nullptr);
   const auto argv = make_argv(program, args);
   GError* error = nullptr;
   GObjectPtr<GSubprocess> process(
@@ -121,8 +146,8 @@ std::variant<ProcessOutput, StartError> LinuxPlatform::run_watched(
   g_output_stream_close(g_subprocess_get_stdin_pipe(process.get()), nullptr, nullptr);
 
   ProcessOutput result;
-  Stream streams[2] = {{unix_fd(g_subprocess_get_stdout_pipe(process.get())), &result.stdout_text},
-                       {unix_fd(g_subprocess_get_stderr_pipe(process.get())), &result.stderr_text}};
+  Stream streams[2] = {Stream(unix_fd(g_subprocess_get_stdout_pipe(process.get()))),
+                       Stream(unix_fd(g_subprocess_get_stderr_pipe(process.get())))};
   std::optional<Clock::time_point> stop_sent;
   bool kill_sent = false;
   // Both pipes drain together until every writer has closed them, so neither fills up.
@@ -151,6 +176,8 @@ std::variant<ProcessOutput, StartError> LinuxPlatform::run_watched(
     }
   }
   for (Stream& stream : streams) stream.finish(watch.on_line);
+  result.stdout_text = streams[0].text.text();
+  result.stderr_text = streams[1].text.text();
   g_subprocess_wait(process.get(), nullptr, nullptr);
   result.exit_code = g_subprocess_get_if_exited(process.get())
                          ? g_subprocess_get_exit_status(process.get())
@@ -164,11 +191,12 @@ std::optional<StartError> LinuxPlatform::start_detached(const std::string& progr
   auto argv = make_argv(program, args);
   GError* error = nullptr;
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib starts the program from an intermediate child
-  // that exits at once and is reaped before g_spawn_async returns.
+  // that exits at once and is reaped before g_spawn_async returns. GLib closes every other
+  // descriptor in the child.
   const bool started = g_spawn_async(
       working_dir.empty() ? nullptr : working_dir.c_str(), const_cast<gchar**>(argv.data()),
-      nullptr, static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL), nullptr,
-      nullptr, nullptr, &error);
+      nullptr, static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL),
+      [](gpointer) { unblock_signals(); }, nullptr, nullptr, &error);
   if (!started) return StartError{take_message(error)};
   return std::nullopt;
 }

@@ -214,6 +214,10 @@ std::variant<ProcessOutput, StartError> WindowsPlatform::run_watched(
   UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (watch.memory_limit > 0) {
+    limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+    limits.ProcessMemoryLimit = watch.memory_limit;
+  }
   const bool in_job = job &&
                       SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
                                               sizeof limits) &&
@@ -233,7 +237,7 @@ std::variant<ProcessOutput, StartError> WindowsPlatform::run_watched(
   std::condition_variable arrived;
   std::deque<std::string> lines;
   int open_pipes = 2;
-  const auto read_into = [&](HANDLE pipe, std::string& text) {
+  const auto read_into = [&](HANDLE pipe, CappedText& text) {
     LineSplitter splitter;
     const LineSplitter::OnLine queue = [&](std::string_view line) {
       std::lock_guard lock(mutex);
@@ -243,7 +247,7 @@ std::variant<ProcessOutput, StartError> WindowsPlatform::run_watched(
     char buffer[65536];
     DWORD count = 0;
     while (ReadFile(pipe, buffer, sizeof buffer, &count, nullptr) && count > 0) {
-      text.append(buffer, count);
+      text.append(std::string_view(buffer, count));
       if (watch.on_line) splitter.feed(std::string_view(buffer, count), queue);
     }
     if (watch.on_line) splitter.finish(queue);
@@ -251,8 +255,9 @@ std::variant<ProcessOutput, StartError> WindowsPlatform::run_watched(
     --open_pipes;
     arrived.notify_one();
   };
-  std::thread out_reader(read_into, out->read.get(), std::ref(result.stdout_text));
-  std::thread err_reader(read_into, err->read.get(), std::ref(result.stderr_text));
+  CappedText out_text, err_text;
+  std::thread out_reader(read_into, out->read.get(), std::ref(out_text));
+  std::thread err_reader(read_into, err->read.get(), std::ref(err_text));
   {
     std::unique_lock lock(mutex);
     while (open_pipes > 0 || !lines.empty()) {
@@ -282,6 +287,8 @@ std::variant<ProcessOutput, StartError> WindowsPlatform::run_watched(
   }
   out_reader.join();
   err_reader.join();
+  result.stdout_text = out_text.text();
+  result.stderr_text = err_text.text();
 
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
