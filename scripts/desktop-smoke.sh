@@ -2,8 +2,9 @@
 # Desktop smoke test: the real volmar window under Xvfb. It starts, its page runs and names the
 # window after the workspace's start-up, the start-up bridge call creates "Graphes" beside the
 # executable (the page opens in the quadrant view; see the screenshot), the page's local
-# storage survives a restart, closing the window over unsaved work asks first (no keeps it
-# open, yes closes it), and closing ends the process with status 0.
+# storage survives a restart, closing the window over unsaved work asks first (Return keeps the
+# safe answer and the window open, "Close without saving" closes it), and closing ends the
+# process with status 0.
 # Leaves screenshots of the quadrant view and of an open slate, at the window's first size and
 # at its minimum, in test-artifacts/.
 # Needs xvfb-run, python3-xlib and imagemagick.
@@ -46,20 +47,20 @@ wait_for_title() { # title
   fail "window title is '$title', not '$1'"
 }
 
-# Asks the window to close over unsaved work and answers the page's question with a key.
-close_answering() { # key (Escape: no, Return: yes)
+# Asks the window to close over unsaved work and answers the page's question with keys.
+close_answering() { # keys (Escape or Return: no, the default; Tab Return: "Close without saving")
   local asked
   asked=$(grep -c '^volmar: close asked$' "$exec_dir/volmar.log" || true)
   window close || fail "could not find the window to close it"
   for _ in $(seq 100); do
     [ "$(grep -c '^volmar: close asked$' "$exec_dir/volmar.log")" -gt "$asked" ] &&
-      grep -q '^volmar: dialog "x" has unsaved changes. Close Volmar anyway?$' "$exec_dir/volmar.log" && break
+      grep -q 'CONSOLE .*Asked: "x" has unsaved changes.$' "$exec_dir/volmar.log" && break
     sleep 0.1
   done
-  grep -q '^volmar: dialog "x" has unsaved changes' "$exec_dir/volmar.log" ||
+  grep -q 'CONSOLE .*Asked: "x" has unsaved changes.$' "$exec_dir/volmar.log" ||
     fail "closing over unsaved work asked no question"
   sleep 0.5
-  window keys "$1"
+  window keys "$@"
 }
 
 # The live preview in the window: a GPU task added from the task graph's search menu and opened
@@ -131,7 +132,7 @@ run_once() { # launch-number
     import -window root test-artifacts/desktop-slate.png
     window keys Tab x Tab
     wait_for_title "● x — Volmar"
-    close_answering Escape
+    close_answering Return
     for _ in $(seq 50); do grep -q '^volmar: close answered no$' "$exec_dir/volmar.log" && break; sleep 0.1; done
     grep -q '^volmar: close answered no$' "$exec_dir/volmar.log" || fail "no answer to the close question"
     sleep 0.5
@@ -139,7 +140,7 @@ run_once() { # launch-number
     check_preview
   fi
   # The slate's unsaved work came back with the restart, so closing asks again: yes this time.
-  close_answering Return
+  close_answering Tab Return
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
     kill "$pid"
@@ -148,8 +149,9 @@ run_once() { # launch-number
   wait "$pid" || fail "volmar exited with status $? after its window was closed"
 }
 
-# The page's confirm() as the window's own dialog: titled "Volmar", cancelled by Escape, and the
-# page hears "no". Screenshot of the dialog (a long text in monospace that scrolls) kept.
+# The page's confirm() as the window's own dialog: titled "Volmar", whose default answer is the
+# safe one, so Return (like Escape) makes the page hear "no". Screenshot of the dialog (a long
+# text in monospace that scrolls) kept.
 check_dialog() {
   "$exec_dir/volmar_dialog_check" >"$exec_dir/dialog.log" 2>&1 &
   local pid=$! title=""
@@ -163,9 +165,9 @@ check_dialog() {
   sleep 0.5
   mkdir -p test-artifacts
   import -window root test-artifacts/desktop-confirm.png
-  /usr/bin/python3 scripts/x11_window.py volmar-dialog-check cancel || fail "could not cancel the dialog"
+  /usr/bin/python3 scripts/x11_window.py volmar-dialog-check enter || fail "could not answer the dialog"
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  wait "$pid" || fail "the page did not hear 'no' from the cancelled confirm: $(cat "$exec_dir/dialog.log")"
+  wait "$pid" || fail "Return in the confirm did not answer 'no': $(cat "$exec_dir/dialog.log")"
 }
 
 run_once 1

@@ -8,6 +8,7 @@ usage: x11_window.py CLASS title|min-size|close
   close     asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW)
   dialog    prints the title of the client's dialog (a window transient for another), if any
   cancel    presses Escape in that dialog, as a user cancelling it does
+  enter     presses Return in that dialog, which chooses its default button
   click     clicks a button (the first unless BUTTON is given; 3 is the right one) COUNT times
             (once unless given) at X, Y inside the window, as a user's hand would (XTest)
   keys      types keys by their X names (Tab, Escape, Return, a, b...), one after the other
@@ -64,7 +65,7 @@ def keys(dpy, names):
 
 def main(wanted_class, command, *args):
     dpy = display.Display()
-    window = find_window(dpy.screen(), wanted_class, transient=command in ("dialog", "cancel"))
+    window = find_window(dpy.screen(), wanted_class, transient=command in ("dialog", "cancel", "enter"))
     if window is None:
         return 0 if command in ("title", "dialog") else 1
     if command in ("title", "dialog"):
@@ -81,12 +82,12 @@ def main(wanted_class, command, *args):
         event = protocol.event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(event)
         dpy.flush()
-    elif command == "cancel":
-        escape = dpy.keysym_to_keycode(XK.string_to_keysym("Escape"))
+    elif command in ("cancel", "enter"):
+        key = dpy.keysym_to_keycode(XK.string_to_keysym("Escape" if command == "cancel" else "Return"))
         window.set_input_focus(X.RevertToParent, X.CurrentTime)
         for kind in (protocol.event.KeyPress, protocol.event.KeyRelease):
             event = kind(time=X.CurrentTime, root=dpy.screen().root, window=window, same_screen=1,
-                         child=X.NONE, root_x=0, root_y=0, event_x=0, event_y=0, state=0, detail=escape)
+                         child=X.NONE, root_x=0, root_y=0, event_x=0, event_y=0, state=0, detail=key)
             window.send_event(event, propagate=True)
         dpy.flush()
     elif command == "click" and 2 <= len(args) <= 4:

@@ -25,6 +25,8 @@ interface SlateHistory {
   baseSerial: number;
   /** Serial of the state last saved or loaded; -1 for work that was never saved. */
   savedSerial: number;
+  /** Stored name of the saved project that state went to or came from; null for none. */
+  savedProject: string | null;
 }
 
 export interface HistoryOptions {
@@ -65,7 +67,10 @@ export class ProjectHistory {
   }
 
   /** Forgets the slate's steps and takes its records as they are now as the base, saved or not. */
-  reset(slateId: string, { saved }: { saved: boolean }): void {
+  reset(
+    slateId: string,
+    { saved, savedProject = null }: { saved: boolean; savedProject?: string | null },
+  ): void {
     this.pending.delete(slateId);
     const baseSerial = ++this.serial;
     this.slates.set(slateId, {
@@ -74,6 +79,7 @@ export class ProjectHistory {
       redo: [],
       baseSerial,
       savedSerial: saved ? baseSerial : -1,
+      savedProject,
     });
     this.changed();
   }
@@ -136,11 +142,33 @@ export class ProjectHistory {
     return history ? this.currentSerial(history) : -1;
   }
 
-  /** The slate's state at `checkpoint` (by default its state now) is what was saved or loaded. */
-  markSaved(slateId: string, checkpoint = this.checkpoint(slateId)): void {
+  /**
+   * The slate's state at `checkpoint` (by default its state now) is what was saved or loaded, as
+   * the stored project `savedProject` when given.
+   */
+  markSaved(slateId: string, checkpoint = this.checkpoint(slateId), savedProject?: string): void {
     const history = this.slates.get(slateId);
     if (!history) return;
     history.savedSerial = checkpoint;
+    if (savedProject !== undefined) history.savedProject = savedProject;
+    this.changed();
+  }
+
+  /** The stored name of the saved project the slate was last saved as or loaded from, or null. */
+  savedProject(slateId: string): string | null {
+    return this.slates.get(slateId)?.savedProject ?? null;
+  }
+
+  /**
+   * The stored project now holds another slate's work (`bySlate`), or nothing: the slates saved as
+   * it no longer are, so their work shows as unsaved again.
+   */
+  projectReplaced(savedProject: string, bySlate: string | null): void {
+    for (const [slateId, history] of this.slates) {
+      if (slateId === bySlate || history.savedProject !== savedProject) continue;
+      history.savedProject = null;
+      history.savedSerial = -1;
+    }
     this.changed();
   }
 

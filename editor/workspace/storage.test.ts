@@ -20,15 +20,17 @@ describe("saveProject", () => {
     store.createSavedSubGraph("Blur", "gpu");
     invoke.mockResolvedValue("/x/Graphes/My Game");
 
-    const result = await saveProject(store, "2");
+    const result = await saveProject(store, "2", "My Game");
 
     expect(result).toEqual({
       success: true,
       message: "Graph Successfully Saved",
       path: "/x/Graphes/My Game",
+      savedProject: "My Game",
     });
-    const [command, { projectData }] = invoke.mock.calls[0];
+    const [command, { projectData, mayReplace }] = invoke.mock.calls[0];
     expect(command).toBe("save_project");
+    expect(mayReplace).toBe("My Game");
     expect(projectData.name).toBe("My Game");
     expect(projectData.nodes).toBe(JSON.stringify(store.getTaskGraphForProject("2").tasks));
     expect(projectData.connections).toBe("[]");
@@ -41,7 +43,7 @@ describe("saveProject", () => {
   it.each([
     ["no name field", "3", "x", null, "Project name input not found"],
     ["a blank name", "2", "   ", null, "Project name cannot be empty"],
-    ["a taken name", "2", "x", "Project already exists", "Graph name already exists"],
+    ["a taken name", "2", "x", "Project name already exists", "Graph name already exists"],
     ["a duplicate", "2", "x", "duplicate key", "Graph name already exists"],
     [
       "another host failure",
@@ -53,7 +55,16 @@ describe("saveProject", () => {
   ] as const)("answers failure for %s", async (_case, slateId, fieldText, hostError, message) => {
     (document.getElementById("project-2-name-input") as HTMLInputElement).value = fieldText;
     if (hostError) invoke.mockRejectedValue(new Error(hostError));
-    expect(await saveProject(new ProjectStore(), slateId)).toEqual({ success: false, message });
+    expect(await saveProject(new ProjectStore(), slateId, "")).toEqual({ success: false, message });
+  });
+
+  it("answers the stored name of a saved project it may not replace", async () => {
+    invoke.mockRejectedValue(new Error("Project already exists: ___evil"));
+    expect(await saveProject(new ProjectStore(), "2", "")).toEqual({
+      success: false,
+      message: "Graph name already exists",
+      existing: "___evil",
+    });
   });
 });
 

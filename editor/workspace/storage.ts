@@ -15,16 +15,34 @@ export interface ProjectData {
 }
 
 export type SaveResult =
-  { success: true; message: string; path: string } | { success: false; message: string };
+  | { success: true; message: string; path: string; savedProject: string }
+  | {
+      success: false;
+      message: string;
+      /** Set when another saved project holds the name. */ existing?: string;
+    };
+
+/** How the host refuses to replace a saved project the save may not replace. */
+const EXISTS_PREFIX = "Project already exists: ";
 
 export function projectNameInput(slateId: string): HTMLInputElement | null {
   return document.getElementById(`project-${slateId}-name-input`) as HTMLInputElement | null;
 }
 
-export async function saveProject(store: ProjectStore, slateId: SlateId): Promise<SaveResult> {
+/**
+ * Saves the slate. It may replace only the saved project stored as `mayReplace` ("" for none): a
+ * save that would replace another answers that project's stored name as `existing`.
+ */
+export async function saveProject(
+  store: ProjectStore,
+  slateId: SlateId,
+  mayReplace: string,
+  /** The name to save under, when not the field's (which its own check may have put back since). */
+  typed?: string,
+): Promise<SaveResult> {
   const field = projectNameInput(slateId);
   if (!field) return { success: false, message: "Project name input not found" };
-  const name = field.value.trim();
+  const name = (typed ?? field.value).trim();
   if (!name) return { success: false, message: "Project name cannot be empty" };
 
   const taskGraph = store.getTaskGraphForProject(slateId);
@@ -36,10 +54,17 @@ export async function saveProject(store: ProjectStore, slateId: SlateId): Promis
     subgraphs: JSON.stringify(store.getSavedSubGraphsForProject(slateId) ?? []),
   };
   try {
-    const path = await invoke<string>("save_project", { projectData });
-    return { success: true, message: "Graph Successfully Saved", path };
+    const path = await invoke<string>("save_project", { projectData, mayReplace });
+    return { success: true, message: "Graph Successfully Saved", path, savedProject: lastComponent(path) };
   } catch (failure) {
     const text = failureText(failure);
+    if (text.startsWith(EXISTS_PREFIX)) {
+      return {
+        success: false,
+        message: "Graph name already exists",
+        existing: text.slice(EXISTS_PREFIX.length),
+      };
+    }
     if (text.includes("already exists") || text.includes("duplicate")) {
       return { success: false, message: "Graph name already exists" };
     }
@@ -72,14 +97,26 @@ export async function loadProject(projectName: string): Promise<ProjectData | nu
   }
 }
 
-/** Moves a saved project to the desktop's trash (or deletes it where there is none); answers the failure text, or null. */
-export async function deleteProject(projectName: string): Promise<string | null> {
+/**
+ * Moves a saved project to the desktop's trash: "trashed"; where there is no trash, "no-trash"
+ * and nothing is removed, unless `forGood`: then "deleted". A failure answers its text.
+ */
+export async function deleteProject(
+  projectName: string,
+  forGood: boolean,
+): Promise<"trashed" | "no-trash" | "deleted" | { failure: string }> {
   try {
-    await invoke<null>("delete_project", { projectName });
-    return null;
+    const answer = await invoke<unknown>("delete_project", { projectName, forGood });
+    if (answer === "trashed" || answer === "no-trash" || answer === "deleted") return answer;
+    return { failure: `Unexpected answer to delete_project: ${JSON.stringify(answer)}` };
   } catch (failure) {
-    return failureText(failure);
+    return { failure: failureText(failure) };
   }
+}
+
+/** The folder a saved project's path ends in: its stored name. */
+function lastComponent(path: string): string {
+  return path.slice(Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\")) + 1);
 }
 
 export function failureText(failure: unknown): string {

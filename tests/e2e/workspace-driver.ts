@@ -114,6 +114,22 @@ export async function notification(page: Page, text: string): Promise<boolean> {
   return content.evaluate((element) => element.classList.contains("error"));
 }
 
+/**
+ * Waits for the page's question and answers it: "Enter" (its default, the answer that keeps the
+ * work) or the label of a button to click. Answers the question's text.
+ */
+export async function answerQuestion(page: Page, answer: string): Promise<string> {
+  const question = page.locator(".ask-overlay");
+  await question.waitFor();
+  const shown = await question.elementHandle();
+  const text = (await question.locator(".ask-text").textContent()) ?? "";
+  if (answer === "Enter") await page.keyboard.press("Enter");
+  else await question.locator(".ask-button", { hasText: answer }).click();
+  // The next question may follow at once: this one is gone once its element is.
+  await page.waitForFunction((element) => !element?.isConnected, shown);
+  return text;
+}
+
 export async function expandCategory(
   page: Page,
   category: "variables" | "subgraphs" | "graphs",

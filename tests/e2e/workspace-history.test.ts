@@ -7,6 +7,7 @@ import { launchChromium } from "./chromium";
 import { callBridge, openApp, startServe, type Serve } from "./harness";
 import {
   addNode,
+  answerQuestion,
   expandCategory,
   notification,
   openSlate,
@@ -99,18 +100,13 @@ describe("undo and redo", () => {
     await addNode(page, taskGraphCanvas(page, "2"), [300, 200], "CPU Task");
     await expandCategory(page, "graphs");
 
-    const questions: string[] = [];
-    let answer = false;
-    page.on("dialog", (dialog) => {
-      questions.push(dialog.message());
-      void (answer ? dialog.accept() : dialog.dismiss());
-    });
+    // Enter keeps the work: the safe answer is the default.
     await page.click('#lateral-saves-list [data-project-name="Seeded"]');
-    await expect.poll(() => questions).toEqual(['"UR" has unsaved changes. Load "Seeded" and discard them?']);
+    expect(await answerQuestion(page, "Enter")).toBe('"UR" has unsaved changes.');
     expect(await taskPositions(page, "2")).toEqual([{ x: 300, y: 200 }]);
 
-    answer = true;
     await page.click('#lateral-saves-list [data-project-name="Seeded"]');
+    expect(await answerQuestion(page, "Discard and load")).toBe('"UR" has unsaved changes.');
     expect(await notification(page, "Graph charged")).toBe(false);
     expect(await page.inputValue("#project-2-name-input")).toBe("Seeded");
     expect(await page.title()).toBe("Seeded — Volmar");

@@ -7,7 +7,14 @@ import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { callBridge } from "./harness";
-import { drawWorkedExample, expandCategory, notification, openSlate, useWorkspace } from "./workspace-driver";
+import {
+  answerQuestion,
+  drawWorkedExample,
+  expandCategory,
+  notification,
+  openSlate,
+  useWorkspace,
+} from "./workspace-driver";
 
 const workspace = useWorkspace();
 const open = () => workspace.open();
@@ -209,14 +216,8 @@ describe("panel, autosave and names", () => {
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("volmar_variables") ?? "{}"));
     expect(Object.keys(stored)).toEqual(["2"]);
 
-    // Leaving the page over unsaved work may ask (yes); deleting a saved project asks (no, then yes).
-    const questions: string[] = [];
-    const answers = [false, true];
-    page.on("dialog", (dialog) => {
-      if (dialog.type() === "beforeunload") return void dialog.accept();
-      questions.push(dialog.message());
-      void (answers.shift() ? dialog.accept() : dialog.dismiss());
-    });
+    // Leaving the page over unsaved work may ask (yes).
+    page.on("dialog", (dialog) => void dialog.accept());
     await page.reload();
     // Slate 2 comes back unsaved, which the title's dot says.
     await page.waitForFunction(() => document.title === "● Untitled — Volmar");
@@ -242,11 +243,13 @@ describe("panel, autosave and names", () => {
 
     await expandCategory(page, "graphs");
     const deleteSeeded = '#lateral-saves-list [data-project-name="Seeded"] .lateral-item-delete';
+    // Deleting asks first; Enter keeps the project, "Move to Trash" moves it.
     await page.click(deleteSeeded);
-    await expect.poll(() => questions).toEqual(['Delete the saved project "Seeded"?']);
+    expect(await answerQuestion(page, "Enter")).toBe('Move the saved project "Seeded" to the Trash?');
     expect(existsSync(join(workspace.serve.installDir, "Graphes", "Seeded"))).toBe(true);
     await page.click(deleteSeeded);
-    expect(await notification(page, 'Project "Seeded" deleted')).toBe(false);
+    expect(await answerQuestion(page, "Move to Trash")).toBe('Move the saved project "Seeded" to the Trash?');
+    expect(await notification(page, 'Project "Seeded" moved to the Trash')).toBe(false);
     await page.locator('#lateral-saves-list [data-project-name="Seeded"]').waitFor({ state: "detached" });
     expect(await page.textContent("#lateral-saves-list")).toBe("No saved projects");
     // Into the desktop's trash, from where it can be restored.

@@ -3,6 +3,7 @@
 import type { ProjectHistory } from "../../model/history";
 import type { ProjectStore } from "../../model/store";
 import type { SavedSubGraph, Task, TaskConnection, Variable } from "../../model/types";
+import { ask } from "../shell/ask";
 import { notify } from "../shell/notifications";
 import { deleteProject, failureText, listProjects, loadProject, type ProjectData } from "../storage";
 import { deleteButton, emptyHint } from "./item-parts";
@@ -45,10 +46,27 @@ export class SavesList {
   }
 
   private async delete(name: string): Promise<void> {
-    if (!window.confirm(`Delete the saved project "${name}"?`)) return;
-    const failure = await deleteProject(name);
-    if (failure === null) notify(`Project "${name}" deleted`);
-    else notify(failure, true);
+    const moving = { text: `Move the saved project "${name}" to the Trash?`, proceed: "Move to Trash" };
+    if (!(await ask(moving))) return;
+    let outcome = await deleteProject(name, false);
+    if (outcome === "no-trash") {
+      const forGood = {
+        text: `There is no trash for "${name}".`,
+        detail:
+          "Its folder lies where the system keeps no trash. Deleting it removes it for good: it cannot be restored.",
+        proceed: "Delete Permanently",
+      };
+      if (!(await ask(forGood))) return;
+      outcome = await deleteProject(name, true);
+    }
+    if (typeof outcome === "object") {
+      notify(outcome.failure, true);
+    } else {
+      notify(
+        outcome === "trashed" ? `Project "${name}" moved to the Trash` : `Project "${name}" deleted for good`,
+      );
+      this.history.projectReplaced(name, null);
+    }
     await this.refresh();
   }
 
@@ -56,7 +74,11 @@ export class SavesList {
     const slateId = this.store.activeProjectId;
     if (
       this.history.isUnsaved(slateId) &&
-      !window.confirm(loadQuestion(this.store.getProjectName(slateId), name))
+      !(await ask({
+        text: `"${this.store.getProjectName(slateId)}" has unsaved changes.`,
+        detail: `Loading "${name}" into this slate discards them.`,
+        proceed: "Discard and load",
+      }))
     ) {
       return;
     }
@@ -81,13 +103,9 @@ export class SavesList {
     );
     this.store.emit("project-loaded");
     this.store.setProjectName(slateId, record.name);
-    this.history.markSaved(slateId);
+    this.history.markSaved(slateId, undefined, name);
     notify("Graph charged");
   }
-}
-
-function loadQuestion(slateName: string, projectName: string): string {
-  return `"${slateName}" has unsaved changes. Load "${projectName}" and discard them?`;
 }
 
 export interface ProjectContents {

@@ -4,6 +4,7 @@ import type { ProjectHistory } from "../../model/history";
 import type { ProjectStore } from "../../model/store";
 import { SLATE_IDS, type SlateId } from "../../model/types";
 import { projectExists, projectNameInput, saveProject } from "../storage";
+import { ask, type Question } from "./ask";
 import { notify } from "./notifications";
 
 export interface ProjectBarActions {
@@ -26,10 +27,16 @@ export function wireProjectBars(
       if (typed) store.setProjectName(slateId, typed);
       // What is saved is the slate as of the click; edits made while the host writes stay unsaved.
       const checkpoint = history.checkpoint(slateId);
-      const result = await saveProject(store, slateId);
+      let result = await saveProject(store, slateId, history.savedProject(slateId) ?? "");
+      // A saved project that did not come from this slate is replaced only when the user says so.
+      if (!result.success && result.existing !== undefined) {
+        if (!(await ask(replaceQuestion(store, history, slateId, typed ?? "", result.existing)))) return;
+        result = await saveProject(store, slateId, result.existing, typed);
+      }
       notify(result.message, !result.success);
       if (!result.success) return;
-      history.markSaved(slateId, checkpoint);
+      history.markSaved(slateId, checkpoint, result.savedProject);
+      history.projectReplaced(result.savedProject, slateId);
       actions.refreshSaves();
     });
   }
@@ -44,6 +51,25 @@ export function wireProjectBars(
       if (field && field !== document.activeElement) field.value = store.getProjectName(slateId);
     }
   });
+}
+
+function replaceQuestion(
+  store: ProjectStore,
+  history: ProjectHistory,
+  slateId: SlateId,
+  typed: string,
+  existing: string,
+): Question {
+  const source = SLATE_IDS.find((id) => id !== slateId && history.savedProject(id) === existing);
+  const storedAs = typed === existing ? "" : `"${typed}" is stored as "${existing}". `;
+  const from = source
+    ? `It holds the work of slate "${store.getProjectName(source)}", which will show as unsaved.`
+    : "It was not saved from this slate.";
+  return {
+    text: `Replace the saved project "${existing}"?`,
+    detail: `${storedAs}${from} Replacing it loses what it holds.`,
+    proceed: "Replace",
+  };
 }
 
 // A name is refused when it is empty or already taken by a saved project; the field then shows

@@ -68,8 +68,8 @@ describe("whole-slate autosave", () => {
         JSON.stringify(store.slateContent(slateId)),
       );
     }
-    expect(marks?.get("3")).toEqual({ unsaved: true });
-    expect(marks?.get("1")).toEqual({ unsaved: false });
+    expect(marks?.get("3")).toEqual({ unsaved: true, savedProject: null });
+    expect(marks?.get("1")).toEqual({ unsaved: false, savedProject: null });
   });
 
   it.each([
@@ -165,7 +165,7 @@ describe("whole-slate autosave", () => {
         expect(notifications()[0]).toMatch(message);
         expect(localStorage.getItem(REFUSED_COPY)).toBe(text);
       } else {
-        expect(restored.get("4")).toEqual({ unsaved: true });
+        expect(restored.get("4")).toEqual({ unsaved: true, savedProject: null });
         expect(notifications()).toEqual([]);
         // What follows a restore copies and compares the slate whole.
         expect(() => new ProjectHistory(store).reset("4", { saved: false })).not.toThrow();

@@ -30,6 +30,8 @@ interface StoredSlate {
   subgraphs: SavedSubGraph[];
   /** Whether the slate held changes that were never saved as a project. */
   unsaved: boolean;
+  /** The stored name of the saved project the slate was last saved as or loaded from. */
+  savedProject?: string;
 }
 
 interface StoredSlates {
@@ -81,6 +83,7 @@ export class SlateAutosave {
         variables: content.variables,
         subgraphs: content.subgraphs,
         unsaved: this.history.isUnsaved(slateId),
+        savedProject: this.history.savedProject(slateId) ?? undefined,
       };
     }
     const record: StoredSlates = { format: FORMAT, version: VERSION, slates };
@@ -96,8 +99,8 @@ export class SlateAutosave {
   }
 }
 
-/** Which restored slates held unsaved work, by slate. */
-export type RestoredSlates = Map<SlateId, { unsaved: boolean }>;
+/** Which restored slates held unsaved work, and which saved project each was saved as, by slate. */
+export type RestoredSlates = Map<SlateId, { unsaved: boolean; savedProject: string | null }>;
 
 /**
  * Puts the stored slates back, each one that passes the check; a refused value or slate is set
@@ -126,7 +129,8 @@ export function restoreSlates(store: ProjectStore, storage: Storage): RestoredSl
     }
     store.loadProjectData(slateId, slate.tasks, slate.connections, slate.variables, slate.subgraphs);
     store.setProjectName(slateId, slate.name);
-    restored.set(slateId, { unsaved: slate.unsaved === true });
+    const savedProject = typeof slate.savedProject === "string" ? slate.savedProject : null;
+    restored.set(slateId, { unsaved: slate.unsaved === true, savedProject });
   }
   // The whole value is kept once: the refused slates as they were stored, byte for byte.
   if (refused.length > 0) {

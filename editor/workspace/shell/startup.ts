@@ -63,7 +63,10 @@ export function startWorkspace({ store, slates, drag, storage }: WorkspaceParts)
   registerAutosave(store, storage);
   const restored = restoreLocalAutosave(store, storage);
   // What the autosave brought back is where undo starts.
-  for (const slateId of SLATE_IDS) history.reset(slateId, { saved: !restored?.get(slateId)?.unsaved });
+  for (const slateId of SLATE_IDS) {
+    const slate = restored?.get(slateId);
+    history.reset(slateId, { saved: !slate?.unsaved, savedProject: slate?.savedProject });
+  }
   const slateAutosave = new SlateAutosave(store, history, storage);
   slateAutosave.start();
   wireEditKeys(history, slates);

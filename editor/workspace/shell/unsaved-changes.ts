@@ -86,15 +86,11 @@ export function askBeforeClosing(changes: UnsavedChanges, beforeClose: () => voi
     // Older engines ask only when a return value is set.
     event.returnValue = "";
   });
-  let asking: Promise<boolean> | null = null;
-  window.volmarCloseRequest = () => {
-    // A second close while the question is open waits for the same answer.
-    asking ??= (async () => {
-      const names = changes.unsavedNames();
-      const mayClose = names.length === 0 || (await ask(closeQuestion(names)));
-      if (mayClose) beforeClose();
-      return mayClose;
-    })().finally(() => (asking = null));
-    return asking;
+  // The shell waits for the answer and asks once at a time.
+  window.volmarCloseRequest = async () => {
+    const names = changes.unsavedNames();
+    const mayClose = names.length === 0 || (await ask(closeQuestion(names)));
+    if (mayClose) beforeClose();
+    return mayClose;
   };
 }
