@@ -368,6 +368,50 @@ const cases: Case[] = [
     200,
     failed("Invalid file path: ../x"),
   ],
+  [
+    "a NUL inside the output folder",
+    () => bridge("compile_project", '{"projectName":"a","files":[],"outputDir":"/tmp/\u00e9\\u0000x"}'),
+    200,
+    failed("Invalid output folder (it holds a NUL character): /tmp/\u00e9\\0x"),
+  ],
+  [
+    "a relative output folder",
+    () => bridge("compile_project", '{"projectName":"a","files":[],"outputDir":"out"}'),
+    200,
+    failed("The output folder must be an absolute path: out"),
+  ],
+  [
+    "a NUL inside a program's path",
+    () => bridge("launch_app", '{"exePath":"/bin/true\\u0000x"}'),
+    200,
+    failed("Invalid executable path (it holds a NUL character): /bin/true\\0x"),
+  ],
+  [
+    "a file to show as a folder",
+    () => bridge("open_directory", '{"path":"/etc/passwd"}'),
+    200,
+    failed("Not a directory: /etc/passwd"),
+  ],
+  [
+    "a relative folder to show",
+    () => bridge("open_directory", '{"path":"."}'),
+    200,
+    failed("The folder path must be an absolute path: ."),
+  ],
+  [
+    "a width past the signed range",
+    () => bridge("preview_shader", '{"hlsl":"x","width":9223372036854775808,"height":1}'),
+    200,
+    failed(
+      "Invalid arguments for preview_shader: 'width' must be between 1 and 4096, not 9223372036854775808",
+    ),
+  ],
+  [
+    "a cancel of a build that never started",
+    () => bridge("cancel_build", '{"buildId":"junk"}'),
+    200,
+    failed("No build with id junk"),
+  ],
 
   // Request line, paths, headers
   ["an empty command name", () => bridge("", "{}"), 404],
@@ -444,6 +488,22 @@ describe("slow and idle clients", () => {
       trickle.forEach(clearInterval);
       others.forEach((socket) => socket.destroy());
     }
+  });
+});
+
+describe("long polls", () => {
+  it("600 at once for builds that never started are all refused and keep no entry", async () => {
+    const polls = Array.from({ length: 600 }, (_, i) =>
+      exchange(serve, bridge("build_events", `{"buildId":"junk-${i}","from":0}`)),
+    );
+    await expect(callBridge(serve, "list_projects")).resolves.toEqual({ ok: true, value: [] });
+    const replies = await Promise.all(polls);
+    replies.forEach((reply, i) =>
+      expect(JSON.parse(reply.body)).toEqual(failed(`No build with id junk-${i}`)),
+    );
+    await expect(callBridge(serve, "cancel_build", { buildId: "junk-0" })).resolves.toEqual(
+      failed("No build with id junk-0"),
+    );
   });
 });
 
