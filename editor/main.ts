@@ -10,6 +10,7 @@ import { SlatePreviews } from "./workspace/preview/slate-previews";
 import { TaskThumbnails } from "./workspace/preview/task-thumbnails";
 import { startWorkspace } from "./workspace/shell/startup";
 import { SlateManager } from "./workspace/slates";
+import { FirstRunHint } from "./workspace/welcome/first-run-hint";
 
 document.addEventListener("contextmenu", (event) => event.preventDefault());
 
@@ -32,6 +33,7 @@ function start(): void {
   });
   new SlatePreviews(projectStore, slates, localStorage).start();
   thumbnails.start();
+  new FirstRunHint(projectStore, localStorage).start();
 }
 
 if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", start, { once: true });

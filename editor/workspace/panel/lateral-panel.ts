@@ -1,9 +1,10 @@
 // The framed panel at the left edge: search, variables by heap, saved subgraphs with their entry
-// arguments, and the saved projects. It always works on the store's active slate.
+// arguments, the example projects and the saved projects. It always works on the store's active slate.
 
 import type { ProjectHistory } from "../../model/history";
 import type { ProjectStore } from "../../model/store";
 import { EntryArguments } from "./entry-arguments";
+import { ExamplesList } from "./examples-list";
 import { initialPanelState } from "./panel-state";
 import type { PanelDrag } from "./press-and-hold";
 import { SavesList } from "./saves-list";
@@ -39,6 +40,7 @@ export function initLateralPanel(
   const entryArguments = new EntryArguments(store, state);
   const subgraphs = new SubgraphList(store, state, drag, previewImage, entryArguments);
   const saves = new SavesList(store, history, state);
+  const examples = new ExamplesList(store, history, state);
 
   shell.wireSlateNavigation();
   wireCategories(panel);
@@ -53,6 +55,7 @@ export function initLateralPanel(
     variables.draw();
     subgraphs.draw();
     saves.filter();
+    examples.filter();
   });
 
   store.on("variables-changed", () => variables.draw());
@@ -64,6 +67,7 @@ export function initLateralPanel(
   });
   variables.draw();
   subgraphs.draw();
+  examples.draw();
 
   return { refreshSaves: () => saves.refresh() };
 }
