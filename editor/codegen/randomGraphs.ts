@@ -40,6 +40,42 @@ const BINARY: EmittedPins = { inputs: { a: "scalar", b: "scalar" }, outputs: { r
 const CONVERSION: EmittedPins = { inputs: { value: "scalar" }, outputs: { result: "scalar" } };
 const CONSTANT: EmittedPins = { outputs: { value: "scalar" } };
 
+// The maths nodes by their input pins: functions computing in floats of their widest operand;
+// measures giving a float from vectors; noises of a float2.
+const MATHS_FUNCTIONS: Readonly<Record<string, readonly string[]>> = {
+  sin: ["x"],
+  cos: ["x"],
+  tan: ["x"],
+  asin: ["x"],
+  acos: ["x"],
+  atan: ["x"],
+  atan2: ["y", "x"],
+  pow: ["base", "exponent"],
+  exp: ["x"],
+  exp2: ["x"],
+  log: ["x"],
+  log2: ["x"],
+  sqrt: ["x"],
+  rsqrt: ["x"],
+  floor: ["x"],
+  ceil: ["x"],
+  round: ["x"],
+  trunc: ["x"],
+  frac: ["x"],
+  sign: ["x"],
+  lerp: ["a", "b", "t"],
+  step: ["edge", "x"],
+  smoothstep: ["edge0", "edge1", "x"],
+  saturate: ["x"],
+  normalize: ["v"],
+  reflect: ["i", "n"],
+};
+const MATHS_MEASURES: Readonly<Record<string, readonly string[]>> = {
+  length: ["v"],
+  distance: ["a", "b"],
+  dot: ["a", "b"],
+};
+const NOISES = ["value_noise", "gradient_noise", "cellular_noise"];
 // What the statement of each node type reads and registers. Inputs not listed are never read
 // (any wire fits); outputs not listed register nothing and read as "0".
 const EMITTED: Readonly<Record<string, EmittedPins>> = {
@@ -67,6 +103,22 @@ const EMITTED: Readonly<Record<string, EmittedPins>> = {
   uint_to_float: CONVERSION,
   int_to_float: CONVERSION,
   float_to_uint: CONVERSION,
+  // Maths nodes are wired here from scalars only; their vector forms are the pixel programs'.
+  ...Object.fromEntries(
+    Object.entries({ ...MATHS_FUNCTIONS, ...MATHS_MEASURES }).map(([name, pins]) => [
+      name,
+      { inputs: Object.fromEntries(pins.map((pin) => [pin, "scalar"])), outputs: { result: "scalar" } },
+    ]),
+  ),
+  ...Object.fromEntries(
+    NOISES.map((name) => [name, { inputs: { p: "float2" }, outputs: { result: "scalar" } }]),
+  ),
+  cross: { inputs: { a: "float3", b: "float3" }, outputs: { result: "float3" } },
+  time: { outputs: { seconds: "scalar" } },
+  frame: { outputs: { index: "scalar" } },
+  mouse: { outputs: { position: "float2" } },
+  resolution: { outputs: { size: "uint2", width: "scalar", height: "scalar" } },
+  uv: { outputs: { uv: "float2" } },
 };
 
 const TYPED_VALUES: Readonly<Record<HlslType, readonly string[]>> = {
@@ -330,7 +382,8 @@ export type Construct =
   | "inlineSubgraphs"
   | "customFunctions"
   | "savedSubgraphs"
-  | "localVariables";
+  | "localVariables"
+  | "maths";
 
 /** Every construct the generator knows. */
 export const ALL_CONSTRUCTS: readonly Construct[] = [
@@ -355,6 +408,7 @@ export const ALL_CONSTRUCTS: readonly Construct[] = [
   "customFunctions",
   "savedSubgraphs",
   "localVariables",
+  "maths",
 ];
 
 /** The constructs the emitter gives their meaning; random programs use these only. */
@@ -903,6 +957,43 @@ class PixelProgramMaker {
     return { node: compare, pin: "result", type: "bool" };
   }
 
+  /** A maths node of a float type; with the frame inputs UV and Time among its operands. */
+  private maths(frame: GraphFrame, type: ValueType, depth: number): Source {
+    const { builder } = frame;
+    const feed = (node: GraphNode, pins: readonly string[], typeOf: (index: number) => ValueType) =>
+      pins.forEach((pin, index) =>
+        builder.feed(this.mathsOperand(frame, typeOf(index), index, depth), node, pin),
+      );
+    const made = (name: string, pins: readonly string[], typeOf: (index: number) => ValueType): Source => {
+      const node = builder.add(name);
+      feed(node, pins, typeOf);
+      return { node, pin: "result", type };
+    };
+    if (type === "float" && this.random.chance(0.3))
+      return made(this.random.pick(NOISES), ["p"], () => "float2");
+    if (type === "float" && this.random.chance(0.3)) {
+      const name = this.random.pick(Object.keys(MATHS_MEASURES));
+      const vectorType = this.random.pick<ValueType>(["float", "float2", "float3", "float4"]);
+      return made(name, MATHS_MEASURES[name], () => vectorType);
+    }
+    if (type === "float3" && this.random.chance(0.2)) return made("cross", ["a", "b"], () => "float3");
+    const name = this.random.pick(Object.keys(MATHS_FUNCTIONS));
+    // The first operand has the node's type; the others may be any type it is the widest of.
+    return made(name, MATHS_FUNCTIONS[name], (index) =>
+      index > 0 && this.random.chance(0.4) ? this.random.pick(NARROWER[type]) : type,
+    );
+  }
+
+  /** An operand of a maths node: now and then UV or Time, past the first now and then typed text. */
+  private mathsOperand(frame: GraphFrame, type: ValueType, index: number, depth: number): Source {
+    if (type === "float2" && this.random.chance(0.25))
+      return { node: frame.builder.add("uv"), pin: "uv", type };
+    if (type === "float" && this.random.chance(0.1))
+      return { node: frame.builder.add("time"), pin: "seconds", type };
+    const text = index > 0 && this.random.chance(0.15) ? this.typedText(type) : undefined;
+    return text ?? this.value(frame, type, depth - 1, index === 0);
+  }
+
   private operation(frame: GraphFrame, type: ValueType, depth: number): Source {
     const { builder } = frame;
     this.nodeBudget--;
@@ -926,9 +1017,12 @@ class PixelProgramMaker {
       choices.push("negate", "abs", "min", "max", "clamp");
     if (type === "int" && this.has("modulo")) choices.push("modulo");
     if (type === "float") choices.push("convert");
+    if (type.startsWith("float") && this.has("maths")) choices.push("maths");
     if (choices.length === 0) return this.leaf(frame, type);
     const choice = this.random.pick(choices);
     switch (choice) {
+      case "maths":
+        return this.maths(frame, type, depth);
       case "make":
         return this.vector(frame, type, depth);
       case "break": {
