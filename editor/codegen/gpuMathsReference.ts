@@ -153,7 +153,8 @@ export const GPU_MATHS_REFERENCE: Readonly<Record<string, PureMeaning>> = {
   asin: per(Math.asin),
   acos: per(Math.acos),
   atan: per(Math.atan),
-  atan2: per(Math.atan2, ["y", "x"]),
+  // Undefined at (0, 0), where GPUs answer as they like.
+  atan2: per((y, x) => (y === 0 && x === 0 ? NaN : Math.atan2(y, x)), ["y", "x"]),
   // Undefined for a negative base, and for 0 to a power at most 0.
   pow: per(
     (base, exponent) => (base < 0 || (base === 0 && exponent <= 0) ? NaN : Math.pow(base, exponent)),
