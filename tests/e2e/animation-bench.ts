@@ -1,5 +1,5 @@
-// The animated preview's figures, in Chromium against volmar-serve: the worked example with its
-// blue made Sin(Lerp(x, Time, 0.5)), which the panel plays at the program's output size (800 x 600), first
+// The animated preview's figures, in Chromium against volmar-serve: the animated example
+// (animated-example.ts), which the panel plays at the program's output size (800 x 600), first
 // left alone and then while the node-graph canvas is panned without pause. Prints the frames the
 // panel drew per second and, for the canvas, the page's own frame rate and its longest frame.
 
@@ -7,26 +7,10 @@ import { cpus, loadavg } from "node:os";
 import type { Page } from "playwright-core";
 import { launchChromium } from "./chromium";
 import { callBridge, openApp, startServe } from "./harness";
-import {
-  addNode,
-  C,
-  drawWire,
-  drawWorkedExample,
-  nodeGraphCanvas,
-  openSlate,
-  typeValue,
-  U1,
-  valueBox,
-} from "./workspace-driver";
+import { drawAnimatedExample } from "./animated-example";
+import { nodeGraphCanvas, openSlate } from "./workspace-driver";
 
 const SECONDS = Number(process.env.ANIMATION_BENCH_SECONDS ?? 10);
-
-// Below the worked example's nodes (top-left corners, canvas pixels; pins as the driver places them).
-const TIME = [40, 330] as const;
-const LERP = [280, 330] as const;
-const SIN = [520, 330] as const;
-const outputPin = ([x, y]: readonly [number, number], row: number) => [x + 163, y + 55 + 25 * row] as const;
-const inputPin = ([x, y]: readonly [number, number], row: number) => [x + 17, y + 55 + 25 * row] as const;
 
 interface Counters {
   drawn: number;
@@ -89,16 +73,8 @@ export async function runAnimationBenchmark(): Promise<void> {
       if (sent.url().endsWith("/bridge/preview_shader")) request = JSON.parse(sent.postData() ?? "{}");
     });
     await openSlate(page, "1");
-    await drawWorkedExample(page, "1");
+    await drawAnimatedExample(page, "1");
     const nodes = nodeGraphCanvas(page, "1");
-    await addNode(page, nodes, TIME, "Time");
-    await addNode(page, nodes, LERP, "Lerp");
-    await addNode(page, nodes, SIN, "Sin");
-    await drawWire(page, nodes, outputPin(U1, 0), inputPin(LERP, 0));
-    await drawWire(page, nodes, outputPin(TIME, 0), inputPin(LERP, 1));
-    await typeValue(page, nodes, valueBox(LERP, 2), "0.5");
-    await drawWire(page, nodes, outputPin(LERP, 0), inputPin(SIN, 0));
-    await drawWire(page, nodes, outputPin(SIN, 0), inputPin(C, 2));
     await page.locator(".preview-panel-clock:not([hidden])").waitFor();
     await page.waitForFunction(() => (window as unknown as { counters: Counters }).counters.drawn > 3);
     const size = await page.evaluate(() => {
