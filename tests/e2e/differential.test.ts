@@ -7,13 +7,21 @@
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { randomPixelPrograms, type PixelProgram } from "../../editor/codegen/randomGraphs";
+import {
+  ENABLED_CONSTRUCTS,
+  randomPixelPrograms,
+  type Construct,
+  type PixelProgram,
+} from "../../editor/codegen/randomGraphs";
 import { startServe, type Serve } from "./harness";
 import { compare, type Comparison } from "./preview-compare";
 
 const seed = Number(process.env.VOLMAR_DIFFERENTIAL_SEED || Math.floor(Math.random() * 2 ** 31));
 const size = process.env.VOLMAR_DIFFERENTIAL_SIZE ? Number(process.env.VOLMAR_DIFFERENTIAL_SIZE) : 200;
-const again = `again with: bash scripts/check-differential.sh --seed ${seed}`;
+/** Constructs left out to narrow a failure down (`--without a,b`). */
+const without = new Set((process.env.VOLMAR_DIFFERENTIAL_WITHOUT ?? "").split(",").filter(Boolean));
+const constructs = new Set<Construct>([...ENABLED_CONSTRUCTS].filter((construct) => !without.has(construct)));
+const again = `again with: bash scripts/check-differential.sh --seed ${seed}${without.size > 0 ? ` --without ${[...without].join(",")}` : ""}`;
 /** Two groups each way, so group ids and in-group ids differ across the picture. */
 const [WIDTH, HEIGHT] = [16, 16];
 const CASES_DIR = join(import.meta.dirname, "differential-cases");
@@ -58,7 +66,7 @@ describe("kept cases", () => {
 describe(`random pixel programs, seed ${seed}`, () => {
   it(`${size} programs draw what the evaluator draws`, async () => {
     const started = performance.now();
-    const programs = randomPixelPrograms(seed, size);
+    const programs = randomPixelPrograms(seed, size, constructs);
     const failed: string[] = [];
     let [compared, skipped] = [0, 0];
     for (const [index, program] of programs.entries()) {
