@@ -84,7 +84,10 @@ describe("publish", () => {
     await publishInto(page, outputDir);
     await expect.poll(() => alerts.length).toBe(1);
     expect(alerts[0]).toMatch(
-      /^Compilation failed:\n\nCompilation failed:\nerror\[E0425\]: cannot find value `oops` in this scope\n[\s\S]*\n\nCheck console for details\.$/,
+      /^Compilation failed:\n\nCompilation failed:\nerror\[E0425\]: cannot find value `oops` in this scope\n[\s\S]*\n\nCheck console for details\.\n\n/,
+    );
+    expect(alerts[0].endsWith(`\n\nThe generated sources were kept in ${join(outputDir, "src")}.`)).toBe(
+      true,
     );
     expect(existsSync(join(outputDir, "src", "Cargo.toml"))).toBe(true);
     expect(await page.isVisible("#compile-status")).toBe(false);

@@ -9,6 +9,7 @@ import { describeMarks, describeProblems, type TaskProblems } from "../problems/
 import { failureText, projectNameInput } from "../storage";
 import { followBuild, newBuildId, progressText, readCargoLine, type BuildProgress } from "./build-progress";
 import { hideCompileOverlay, setCompileProgress, showCompileOverlay } from "./compile-overlay";
+import { buildToolsReady } from "./build-tools";
 import { displayNameOf, packageNameOf } from "../../codegen/packageNames";
 import { showSuccessDialog } from "./success-dialog";
 
@@ -23,13 +24,23 @@ const BUILD_CANCELLED = "Build cancelled";
 /** Lines of the build's error shown in the failure alert; the whole log is offered after it. */
 const SHOWN_ERROR_LINES = 30;
 
-/** The failure alert with the error's last lines, then, when lines were left out, the whole log. */
-function reportBuildFailure(result: BuildResult): void {
+/** The folder's `src`, written with the separator the folder's path uses. */
+export function sourceFolderOf(outputDir: string): string {
+  const separator = outputDir.includes("\\") && !outputDir.includes("/") ? "\\" : "/";
+  return `${outputDir.replace(/[\\/]+$/, "")}${separator}src`;
+}
+
+/**
+ * The failure alert with the error's last lines and where the generated sources were kept, then,
+ * when lines were left out, the whole log.
+ */
+function reportBuildFailure(result: BuildResult, outputDir: string): void {
   const error = result.error ?? "";
   const lines = error.replace(/\n+$/, "").split("\n");
   const shortened = lines.length > SHOWN_ERROR_LINES;
   const shown = shortened ? ["…", ...lines.slice(-SHOWN_ERROR_LINES)].join("\n") : error;
-  alert(`Compilation failed:\n\n${shown}\n\nCheck console for details.`);
+  const kept = `The generated sources were kept in ${sourceFolderOf(outputDir)}.`;
+  alert(`Compilation failed:\n\n${shown}\n\nCheck console for details.\n\n${kept}`);
   if (shortened && confirm(`The build log has ${result.output.split("\n").length} lines. Show all of it?`)) {
     alert(result.output);
   }
@@ -60,6 +71,8 @@ export async function publishProject(store: ProjectStore): Promise<void> {
       alert(`Cannot publish: these nodes do not compile.\n\n${problems.join("\n")}`);
       return;
     }
+    // Without the tools no folder is asked for: the build could not start.
+    if (!(await buildToolsReady(project.sourceMap.length > 0))) return;
     const marks = describeMarks(project.sourceMap, store.tasks);
     if (marks.length > 0) {
       console.warn("Publish warnings:", marks);
@@ -114,7 +127,7 @@ export async function publishProject(store: ProjectStore): Promise<void> {
     } else {
       console.error("Compilation failed:", result.error);
       console.log("Compiler output:", result.output);
-      reportBuildFailure(result);
+      reportBuildFailure(result, outputDir);
     }
   } catch (failure) {
     hideCompileOverlay();
