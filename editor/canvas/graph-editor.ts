@@ -43,6 +43,7 @@ import { PinInputEditor } from "./overlays/pin-input-editor";
 import { RenameField, type RenameTarget } from "./overlays/rename-field";
 import { SearchMenu } from "./overlays/search-menu";
 import { WireMenu } from "./overlays/wire-menu";
+import { CanvasNotice } from "./overlays/canvas-notice";
 import { ownEntry } from "./records";
 import { renderPass } from "./render-pass";
 import { WireLayer } from "./wire-layer";
@@ -72,6 +73,7 @@ export class GraphEditor {
   private readonly memo = new FrameMemo();
   private readonly searchMenu: SearchMenu;
   private readonly wireMenu: WireMenu;
+  private readonly notice: CanvasNotice;
   private readonly renameField: RenameField;
   private readonly pinEditor: PinInputEditor;
   private readonly dropZone: DropZone;
@@ -83,6 +85,8 @@ export class GraphEditor {
   private readonly wheelReader = new WheelReader();
   /** Where the pointer was last seen over the canvas, in world units. */
   private pointerAt: WorldPoint | null = null;
+  /** Canvas position of the value box the pin input editor was opened over. */
+  private pinBoxCorner = screenPoint(0, 0);
   /** Canvas position at which the search menu was opened. */
   private searchMenuX = 0;
   private searchMenuY = 0;
@@ -125,8 +129,11 @@ export class GraphEditor {
     this.pinEditor = new PinInputEditor((target, value) => {
       if (!this.options.onPinValueChange) return;
       this.options.onPinValueChange(target.nodeId, target.pinId, value);
+      const problem = this.options.pinValueProblem?.(target.nodeId, target.pinId, value);
+      if (problem) this.notice.show(problem, this.pinBoxCorner);
       this.render();
     });
+    this.notice = new CanvasNotice(container);
 
     const signal = this.listeners.signal;
     this.canvas.addEventListener("mousedown", this.onPress, { signal });
@@ -388,6 +395,7 @@ export class GraphEditor {
     const value = ownEntry(node?.pinValues, pinId) ?? "";
     const rect = this.canvas.getBoundingClientRect();
     const corner = this.worldToScreen(worldPoint(box.left, box.top));
+    this.pinBoxCorner = corner;
     this.canvas.blur();
     this.pinEditor.show(
       { nodeId, pinId },
@@ -417,6 +425,7 @@ export class GraphEditor {
     this.resizeObserver.disconnect();
     this.searchMenu.destroy();
     this.wireMenu.destroy();
+    this.notice.destroy();
     this.renameField.destroy();
     this.pinEditor.destroy();
     this.viewControls.destroy();
@@ -463,6 +472,7 @@ export class GraphEditor {
       canvasPosition: (event) => this.canvasPosition(event),
       worldPosition: (event) => this.screenToWorld(this.canvasPosition(event)),
       render: () => this.render(),
+      notify: (text, at) => this.notice.show(text, at),
       openPinInputEditor: (nodeId, pinId, box) => this.showPinInputEditor(nodeId, pinId, box),
       openRenameField: (target, at, name) => this.renameField.show(target, at, name),
     };

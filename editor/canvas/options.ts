@@ -4,6 +4,7 @@
 import type { NodeTypeDefinition } from "../catalog/types";
 import type { Variable } from "../model/types";
 import type { NodeConfig } from "./config";
+import type { NodeProblem } from "./problem-mark";
 import type { ConnectionRecord, DynamicPins, NodeRecord } from "./records";
 
 export type VariableDropMode = "get" | "set";
@@ -28,10 +29,19 @@ export interface GraphEditorOptions {
   /** Output end first; `toPinId` may be "__auto_create__" for a wire released on a node's body. */
   addConnection?(fromNodeId: string, fromPinId: string, toNodeId: string, toPinId: string): void;
   removeConnection?(connectionId: string): void;
+  /** Why the owner would refuse this wire (its types do not convert), shown where it was released. */
+  connectionProblem?(
+    fromNodeId: string,
+    fromPinId: string,
+    toNodeId: string,
+    toPinId: string,
+  ): string | undefined;
   onNodeDoubleClick?(nodeId: string): void;
   getDynamicPins?(nodeId: string): DynamicPins | null | undefined;
   onSwitchToggle?(nodeId: string, pinId: string, value: boolean): void;
   onPinValueChange?(nodeId: string, pinId: string, value: string): void;
+  /** What is wrong with a value text (not a number of its pin's type), shown when it is confirmed. */
+  pinValueProblem?(nodeId: string, pinId: string, value: string): string | undefined;
   onAddPin?(nodeId: string, isOutput: boolean): void;
   onNodeRename?(nodeId: string, name: string): void;
   isNodeRenamable?(nodeId: string): boolean;
@@ -53,7 +63,7 @@ export interface GraphEditorOptions {
   /** A small picture for the node's top-right corner, or null for none. */
   getNodeThumbnail?(nodeId: string): CanvasImageSource | null;
   /** A problem to mark the node with, its message shown while the pointer is on the node. */
-  getNodeProblem?(nodeId: string): string | undefined;
+  getNodeProblem?(nodeId: string): NodeProblem | undefined;
 }
 
 /** The pin id of a wire released on a node's body, for the owner to resolve. */

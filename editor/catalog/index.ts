@@ -14,3 +14,4 @@ export {
   searchNodeTypes,
 } from "./catalog";
 export { canAccessHeap, type HeapOperation } from "./heap";
+export { canonicalType, convertsTo, fitsValueBox } from "./pin-types";

@@ -1,6 +1,7 @@
 // Drawing a wire from a pin, or carrying one lifted off its input. The editor only checks that
 // the ends are on different nodes, on opposite sides and of the same kind; every other rule
-// (one wire per data input among them) belongs to the owner.
+// (one wire per data input among them) belongs to the owner, which may name a reason to refuse a
+// wire (types that do not convert): the editor then shows it and makes nothing.
 
 import type { ScreenPoint, WorldPoint } from "../coords";
 import { hitBody, hitPin } from "../hit-test";
@@ -45,6 +46,12 @@ export class Connecting implements Gesture {
   release(event: MouseEvent): void {
     const target = this.target(this.editor.worldPosition(event));
     const carried = this.carried;
+    const problem = target && this.problemWith(target);
+    if (problem) {
+      // Refused as drawn; a wire carried off its input stays where it was.
+      this.editor.notify(problem, this.editor.canvasPosition(event));
+      return;
+    }
     if (carried) {
       if (target && target.nodeId === carried.toNodeId && target.pinId === carried.toPinId) return;
       this.editor.options.removeConnection?.(carried.id);
@@ -54,6 +61,16 @@ export class Connecting implements Gesture {
     const start = this.start;
     if (start.isOutput) addConnection(start.nodeId, start.pinId, target.nodeId, target.pinId);
     else addConnection(target.nodeId, target.pinId, start.nodeId, start.pinId);
+  }
+
+  /** The owner's reason to refuse a wire to a pin (a body's new pin is the owner's to type). */
+  private problemWith(target: { nodeId: string; pinId: string }): string | undefined {
+    const check = this.editor.options.connectionProblem;
+    if (!check || target.pinId === AUTO_CREATE_PIN_ID) return undefined;
+    const start = this.start;
+    return start.isOutput
+      ? check(start.nodeId, start.pinId, target.nodeId, target.pinId)
+      : check(target.nodeId, target.pinId, start.nodeId, start.pinId);
   }
 
   /** The pin the wire would join at the release point, or a node body to join by auto-creation. */

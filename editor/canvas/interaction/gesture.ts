@@ -26,6 +26,8 @@ export interface EditorContext {
   canvasPosition(event: MouseEvent): ScreenPoint;
   worldPosition(event: MouseEvent): WorldPoint;
   render(): void;
+  /** A short notice at a canvas point. */
+  notify(text: string, at: ScreenPoint): void;
   openPinInputEditor(nodeId: string, pinId: string, box: WorldRect): void;
   openRenameField(
     target: { nodeId: string; pin?: { id: string; isOutput: boolean } },

@@ -5,6 +5,7 @@
 import { NODE_GRAPH_CONFIG } from "../../canvas/config";
 import { AUTO_CREATE_PIN_ID, type GraphEditorOptions, type VariableDropMode } from "../../canvas/options";
 import type { ConnectionRecord, NodeRecord } from "../../canvas/records";
+import type { NodeProblem } from "../../canvas/problem-mark";
 import { canAccessHeap, findNodeType, nodeCatalogFor, type NodeTypeList } from "../../catalog";
 import { clockId } from "../../model/ids";
 import { removeWhere } from "../../model/lists";
@@ -32,6 +33,7 @@ import {
 } from "./node-pins";
 import { shaderProblems } from "../problems/shader-problems";
 import { subgraphInstance } from "./subgraph-instances";
+import { nodeTypeProblems, valueProblem, wireTypeProblem } from "./wire-types";
 import { refreshComputedPins } from "./task-pins";
 
 /** The part of a slate the node graph reads and navigates with. */
@@ -160,6 +162,8 @@ export function nodeGraphOptions(store: ProjectStore, slate: OpenGraph, initialN
     if (!shown) return;
     const from = findNode(shown.graph, fromNodeId);
     const to = findNode(shown.graph, toNodeId);
+    const catalog = nodeCatalogFor(shown.task.type);
+    if (from && to && wireTypeProblem(from, fromPortId, to, toPortId, catalog)) return;
     if (from && to && wantsAutomaticResultPin(from, fromPortId, to, toPortId)) {
       toPortId = addAutomaticResultPin(from, to, shown.task.type);
       propagatePins(shown, to);
@@ -210,9 +214,35 @@ export function nodeGraphOptions(store: ProjectStore, slate: OpenGraph, initialN
         node.data.pinValues ??= {};
         node.data.pinValues[pinId] = text;
       }),
-    getNodeProblem: (id: string): string | undefined => {
-      const task = slate.openTask();
-      return task && shaderProblems.nodeMessage(task.id, slate.subgraphStack, id);
+    connectionProblem: (fromNodeId: string, fromPinId: string, toNodeId: string, toPinId: string) => {
+      const shown = slate.shownGraph();
+      const from = shown && findNode(shown.graph, fromNodeId);
+      const to = shown && findNode(shown.graph, toNodeId);
+      return from && to
+        ? wireTypeProblem(from, fromPinId, to, toPinId, nodeCatalogFor(shown.task.type))
+        : undefined;
+    },
+    pinValueProblem: (id: string, pinId: string, text: string) => {
+      const shown = slate.shownGraph();
+      const node = shown && findNode(shown.graph, id);
+      return node ? valueProblem(node, pinId, text, nodeCatalogFor(shown.task.type)) : undefined;
+    },
+    getNodeProblem: (id: string): NodeProblem | undefined => {
+      const shown = slate.shownGraph();
+      const node = shown && findNode(shown.graph, id);
+      if (!shown || !node) return undefined;
+      const nodes = new Map(shown.graph.nodes.map((each) => [each.id, each]));
+      const typeProblems = nodeTypeProblems(
+        node,
+        nodes,
+        shown.graph.connections,
+        nodeCatalogFor(shown.task.type),
+      );
+      const shaderProblem = shaderProblems.nodeProblem(shown.task.id, slate.subgraphStack, id);
+      if (typeProblems.length === 0) return shaderProblem;
+      // Type problems are errors.
+      const message = [...(shaderProblem ? [shaderProblem.message] : []), ...typeProblems].join("\n");
+      return { message, warning: false };
     },
     onNodeDoubleClick: (id: string): void => {
       const graph = slate.shownGraph()?.graph;
