@@ -3,8 +3,9 @@
 # window after the workspace's start-up, the start-up bridge call creates "Graphes" beside the
 # executable (the page opens in the quadrant view; see the screenshot), the page's local
 # storage survives a restart, closing the window over unsaved work asks first (Return keeps the
-# safe answer and the window open, "Close without saving" closes it), and closing ends the
-# process with status 0.
+# safe answer and the window open, "Close without saving" closes it), a second start brings
+# the running window to the front instead of opening another, and closing ends the process with
+# status 0.
 # Leaves screenshots of the quadrant view and of an open slate, at the window's first size and
 # at its minimum, in test-artifacts/.
 # Needs xvfb-run, python3-xlib and imagemagick.
@@ -22,9 +23,11 @@ if [ "${1:-}" != "--in-display" ]; then
   # The live preview's worker is found beside the executable (absent from builds without Vulkan).
   if [ -e "$bin/volmar-preview" ]; then cp "$bin/volmar-preview" "$exec_dir/"; fi
   # A random first display number keeps parallel runs on one machine from racing for the same one.
+  # A session bus of its own: a second start finds the first through it, and no Volmar already
+  # running on the machine's own session catches this one's starts.
   XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" \
     XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 \
-    xvfb-run -a -n $((RANDOM % 400 + 100)) -s "-screen 0 1600x1000x24" bash "$0" --in-display "$exec_dir"
+    dbus-run-session -- xvfb-run -a -n $((RANDOM % 400 + 100)) -s "-screen 0 1600x1000x24" bash "$0" --in-display "$exec_dir"
   exit
 fi
 
@@ -86,6 +89,21 @@ check_preview() {
   ! grep -q 'CONSOLE [A-Z]* ERROR' "$exec_dir/volmar.log" || fail "the page reported an error"
 }
 
+# A second start while the window is open hands over to it (one autosave, one window): it
+# ends at once, the first brings its window to the front and keeps its unsaved work.
+check_second_start() {
+  local status=0
+  VOLMAR_TRACE=1 timeout 60 "$exec_dir/volmar" >"$exec_dir/second.log" 2>&1 || status=$?
+  [ "$status" = 0 ] || fail "a second start ended with status $status: $(cat "$exec_dir/second.log")"
+  grep -q '^volmar: already running; its window is brought to the front$' "$exec_dir/second.log" ||
+    fail "a second start did not hand over to the first: $(cat "$exec_dir/second.log")"
+  ! grep -q '^volmar: step view-created' "$exec_dir/second.log" || fail "a second start built a web view"
+  for _ in $(seq 100); do grep -q '^volmar: window brought to the front$' "$exec_dir/volmar.log" && break; sleep 0.1; done
+  grep -q '^volmar: window brought to the front$' "$exec_dir/volmar.log" ||
+    fail "the running window was not brought to the front"
+  wait_for_title "● x — Volmar"
+}
+
 # Starts volmar, waits until the page has named the window, checks it, closes it.
 run_once() { # launch-number
   VOLMAR_TRACE=1 "$exec_dir/volmar" >"$exec_dir/volmar.log" 2>&1 &
@@ -132,6 +150,7 @@ run_once() { # launch-number
     import -window root test-artifacts/desktop-slate.png
     window keys Tab x Tab
     wait_for_title "● x — Volmar"
+    check_second_start
     close_answering Return
     for _ in $(seq 50); do grep -q '^volmar: close answered no$' "$exec_dir/volmar.log" && break; sleep 0.1; done
     grep -q '^volmar: close answered no$' "$exec_dir/volmar.log" || fail "no answer to the close question"

@@ -83,7 +83,12 @@ void trace_step(bool trace, const char* step) {
 void open_main_window(GtkApplication* app, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   WebKitWebView* view = std::exchange(shell.view, nullptr);
-  if (!view) return;  // activated once more: the one window is already open
+  if (!view) {
+    // Started once more: the one window comes to the front (its startup id came with the call).
+    if (GtkWindow* window = gtk_application_get_active_window(app)) gtk_window_present(window);
+    if (shell.trace) std::fprintf(stderr, "volmar: window brought to the front\n");
+    return;
+  }
 
   GtkWidget* window = gtk_application_window_new(app);
   gtk_widget_set_name(window, "main");
@@ -119,6 +124,24 @@ int main(int argc, char** argv) {
   gtk_window_set_default_icon_name(kApplicationId);
   const bool trace = g_getenv("VOLMAR_TRACE") != nullptr;
   trace_step(trace, "display-open");
+
+  // One Volmar per user session: its page keeps one autosave in the web view's storage, which
+  // two windows would overwrite in turn. A second start hands over to the first, which shows its
+  // window, and ends before it builds anything. Without a session bus GApplication cannot tell
+  // and every start runs on its own.
+  volmar::GObjectPtr<GtkApplication> app(
+      gtk_application_new(kApplicationId, G_APPLICATION_DEFAULT_FLAGS));
+  GError* error = nullptr;
+  if (!g_application_register(G_APPLICATION(app.get()), nullptr, &error)) {
+    std::fprintf(stderr, "volmar: running the application failed: %s\n", error->message);
+    g_clear_error(&error);
+    return 1;
+  }
+  if (g_application_get_is_remote(G_APPLICATION(app.get()))) {
+    g_application_activate(G_APPLICATION(app.get()));
+    std::fprintf(stderr, "volmar: already running; its window is brought to the front\n");
+    return 0;
+  }
   const volmar::PageSource page = page_source();
   if (page.origin.empty()) {
     std::fprintf(stderr, "volmar: VOLMAR_DEV_URL is not an absolute address: %s\n",
@@ -138,7 +161,7 @@ int main(int argc, char** argv) {
   volmar::WorkerPool pool(kWorkers);
   volmar::DesktopBridge bridge(table, picker, pool, page.origin, trace);
   // The web process takes longest to start, so the page load begins before the application
-  // registers and before the window exists.
+  // runs and before the window exists.
   trace_step(trace, "commands-ready");
   WebKitWebView* view = volmar::create_web_view(assets, bridge, page, trace);
   trace_step(trace, "view-created");
@@ -152,8 +175,6 @@ int main(int argc, char** argv) {
   volmar::CloseGuard close_guard(trace);
   Shell shell{view, picker, close_guard, trace};
 
-  volmar::GObjectPtr<GtkApplication> app(
-      gtk_application_new(kApplicationId, G_APPLICATION_NON_UNIQUE));
   g_signal_connect(app.get(), "activate", G_CALLBACK(open_main_window), &shell);
   // The tool takes no command-line options: only the program name is passed on.
   const int status = g_application_run(G_APPLICATION(app.get()), 1, argv);

@@ -1,5 +1,6 @@
-// Saved projects that are never lost without a question, in Chromium against volmar-serve:
-// saving over a project that came from another slate, deleting where there is no trash.
+// Work that is never lost without a question, in Chromium against volmar-serve: saving over a
+// project that came from another slate, deleting where there is no trash, two pages of one
+// address sharing one autosave.
 
 import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
@@ -101,6 +102,67 @@ describe("deleting where there is no trash", () => {
     } finally {
       await serve.stop();
       rmSync(installDir, { recursive: true, force: true });
+    }
+  });
+});
+
+describe("two pages of one address", () => {
+  let browser: Browser;
+  beforeAll(async () => {
+    browser = await launchChromium();
+  });
+  afterAll(async () => {
+    await browser?.close();
+  });
+
+  it("the later one is told the first keeps the autosave, writes nothing, and takes over once it may", async () => {
+    const serve = await startServe();
+    // One browser profile: the pages share the address's local storage, as two tabs do.
+    const context = await browser.newContext();
+    try {
+      const open = async () => {
+        const page = await context.newPage();
+        await page.setViewportSize({ width: 1600, height: 1000 });
+        await page.goto(serve.url);
+        await page.waitForFunction(() => document.title.endsWith("Untitled — Volmar"));
+        return page;
+      };
+      const addVariable = async (page: Page, slateId: string) => {
+        await openSlate(page, slateId);
+        await expandCategory(page, "variables");
+        await page.click('.lateral-sublist[data-category="default"] .lateral-sublist-new');
+      };
+      const storedVariables = (page: Page, slateId: string) =>
+        page.evaluate(
+          (slate) =>
+            JSON.parse(localStorage.getItem("volmar_slates") ?? '{"slates":{}}').slates[slate]?.variables
+              .length ?? 0,
+          slateId,
+        );
+      const banner = (page: Page) => page.locator("#autosave-elsewhere");
+
+      const first = await open();
+      const second = await open();
+      await banner(second).waitFor();
+      expect(await banner(first).count()).toBe(0);
+
+      await addVariable(second, "1");
+      await addVariable(first, "2");
+      await expect.poll(() => storedVariables(first, "2")).toBe(1);
+      expect(await storedVariables(first, "1")).toBe(0);
+
+      // Once the first page has gone, the autosave goes to a page where nothing was done.
+      const third = await open();
+      await banner(third).waitFor();
+      await first.close();
+      await banner(third).waitFor({ state: "detached" });
+      await openSlate(third, "2");
+      await expandCategory(third, "variables");
+      expect(await third.locator("#lateral-list-default .lateral-item").count()).toBe(1);
+      await expect.poll(() => banner(second).count()).toBe(1);
+    } finally {
+      await context.close();
+      await serve.stop();
     }
   });
 });

@@ -17,6 +17,7 @@ import { holdHistoryDuringGestures, wireEditKeys } from "./edit-keys";
 import { wireProjectBars } from "./project-bar";
 import { SlateSelection } from "./slate-selection";
 import { askBeforeClosing, showUnsavedChanges, type UnsavedChanges } from "./unsaved-changes";
+import { claimAutosave, showAutosaveElsewhere } from "./autosave-owner";
 
 export interface WorkspaceParts {
   store: ProjectStore;
@@ -60,23 +61,45 @@ export function startWorkspace({ store, slates, drag, storage }: WorkspaceParts)
   });
   performance.mark("project-bars-built");
   void panel?.refreshSaves();
-  registerAutosave(store, storage);
-  const restored = restoreLocalAutosave(store, storage);
-  // What the autosave brought back is where undo starts.
-  for (const slateId of SLATE_IDS) {
-    const slate = restored?.get(slateId);
-    history.reset(slateId, { saved: !slate?.unsaved, savedProject: slate?.savedProject });
-  }
-  const slateAutosave = new SlateAutosave(store, history, storage);
-  slateAutosave.start();
   wireEditKeys(history, slates);
   holdHistoryDuringGestures(history);
 
-  // Names the window "Untitled — Volmar" until a slate is opened.
-  unsaved = showUnsavedChanges(store, history, () => slates.activeSlateId);
-  askBeforeClosing(unsaved, () => slateAutosave.flush());
-  performance.mark("workspace-built");
-  console.log("Quib - Modular initialization complete");
+  let slateAutosave: SlateAutosave | null = null;
+  const keepAutosave = () => {
+    registerAutosave(store, storage);
+    const restored = restoreLocalAutosave(store, storage);
+    // What the autosave brought back is where undo starts.
+    for (const slateId of SLATE_IDS) {
+      const slate = restored?.get(slateId);
+      history.reset(slateId, { saved: !slate?.unsaved, savedProject: slate?.savedProject });
+    }
+    slateAutosave = new SlateAutosave(store, history, storage);
+    slateAutosave.start();
+  };
+  // Start-up is done, and the window named, once the page knows whether it keeps the autosave.
+  const finish = () => {
+    // Names the window "Untitled — Volmar" until a slate is opened.
+    unsaved = showUnsavedChanges(store, history, () => slates.activeSlateId);
+    askBeforeClosing(unsaved, () => slateAutosave?.flush());
+    performance.mark("workspace-built");
+    console.log("Quib - Modular initialization complete");
+  };
+  claimAutosave({
+    owned: () => {
+      keepAutosave();
+      finish();
+    },
+    elsewhere: () => {
+      showAutosaveElsewhere(true);
+      finish();
+    },
+    freed: () => {
+      if (SLATE_IDS.some((slateId) => history.canUndo(slateId) || history.isUnsaved(slateId))) return false;
+      keepAutosave();
+      showAutosaveElsewhere(false);
+      return true;
+    },
+  });
 }
 
 /**
