@@ -1,7 +1,10 @@
-// Publish on a machine without Cargo, in Chromium against volmar-serve started with a search path
-// that holds no Cargo and no dxc: it says what to install and where the guide explains it, and
+// Publish on a machine without Cargo, in Chromium against volmar-serve started with an empty
+// search path (no Cargo, no dxc): it says what to install and where the guide explains it, and
 // asks for no folder.
 
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import type { Browser } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "./chromium";
@@ -11,10 +14,11 @@ import { openSlate } from "./workspace-driver";
 describe("publish without Cargo", () => {
   let browser: Browser;
   let serve: Serve | undefined;
+  const emptyBin = mkdtempSync(join(tmpdir(), "volmar-no-tools-"));
   beforeAll(async () => {
     browser = await launchChromium();
     const path = process.env.PATH;
-    process.env.PATH = "/usr/bin:/bin";
+    process.env.PATH = emptyBin;
     try {
       serve = await startServe();
     } finally {
@@ -24,6 +28,7 @@ describe("publish without Cargo", () => {
   afterAll(async () => {
     await serve?.stop();
     await browser?.close();
+    rmSync(emptyBin, { recursive: true, force: true });
   });
 
   it("says what to install and where the guide explains it, before asking for a folder", async () => {
