@@ -15,6 +15,7 @@ import type {
   Variable,
   VariableType,
 } from "../model/types";
+import { variableNode } from "../workspace/slates/node-factory";
 import { subgraphInstance } from "../workspace/slates/subgraph-instances";
 import { EXAMPLES, type ExampleId } from "./list";
 
@@ -51,30 +52,17 @@ class GraphBuilder {
     return this.add(record);
   }
 
-  /** A variable's Get or Set node. */
-  variable(id: string, type: "variable_get" | "variable_set", column: number, variable: Variable): string {
-    const node = this.node(id, type, column);
-    Object.assign(this.find(node).data, {
-      name: variable.name,
-      variableId: variable.id,
-      variableType: variable.type,
-      variableHeap: variable.heap,
-    });
-    return node;
+  /** A variable's Get or Set node, as dropping it from the panel makes it. */
+  variable(id: string, mode: "get" | "set", column: number, variable: Variable): string {
+    return this.adopt(variableNode(variable, mode, id, { x: 0, y: 0 }), column);
   }
 
   /** An instance of a saved subgraph. */
   instance(id: string, saved: SavedSubGraph, column: number): string {
-    const probe = subgraphInstance(saved, id, { x: 0, y: 0 });
-    const height = nodeSize(
-      probe.inputs.map(definitionOf),
-      probe.outputs.map(definitionOf),
-      NODE_GRAPH_CONFIG,
-    ).height;
-    return this.add({ ...probe, ...this.place(column, height) });
+    return this.adopt(subgraphInstance(saved, id, { x: 0, y: 0 }), column);
   }
 
-  /** The entry or result node a template made, moved into `column`. */
+  /** A node made elsewhere (a template, the panel's drop), moved into `column`. */
   adopt(node: GraphNode, column: number): string {
     const height = nodeSize(
       node.inputs.map(definitionOf),
@@ -453,9 +441,9 @@ const BUILDERS: Record<ExampleId, () => SlateContent> = {
         const c = graph.node("c", "add", 2);
         const cParts = graph.node("c_parts", "break_float2", 3);
         // Keep going while |z|² < 4 and fewer than 64 steps.
-        const getX = graph.variable("get_zx", "variable_get", 2, zx);
-        const getY = graph.variable("get_zy", "variable_get", 2, zy);
-        const getCount = graph.variable("get_count", "variable_get", 2, count);
+        const getX = graph.variable("get_zx", "get", 2, zx);
+        const getY = graph.variable("get_zy", "get", 2, zy);
+        const getCount = graph.variable("get_count", "get", 2, count);
         const xx = graph.node("xx", "multiply", 3);
         const yy = graph.node("yy", "multiply", 3);
         const xy = graph.node("xy", "multiply", 3);
@@ -472,13 +460,13 @@ const BUILDERS: Record<ExampleId, () => SlateContent> = {
         const twice = graph.node("twice", "add", 4);
         const newY = graph.node("new_y", "add", 5);
         // Values are computed where they are read: the new x waits in next_x while zy changes.
-        const keepX = graph.variable("keep_x", "variable_set", 8, nextX);
-        const setX = graph.variable("set_zx", "variable_set", 8, zx);
-        const getNextX = graph.variable("get_next_x", "variable_get", 7, nextX);
-        const setY = graph.variable("set_zy", "variable_set", 8, zy);
+        const keepX = graph.variable("keep_x", "set", 8, nextX);
+        const setX = graph.variable("set_zx", "set", 8, zx);
+        const getNextX = graph.variable("get_next_x", "get", 7, nextX);
+        const setY = graph.variable("set_zy", "set", 8, zy);
         const one = graph.node("one", "const_int", 6, { value: "1" });
         const next = graph.node("next", "add", 7);
-        const setCount = graph.variable("set_count", "variable_set", 8, count);
+        const setCount = graph.variable("set_count", "set", 8, count);
         const steps = graph.node("steps", "int_to_float", 8);
         const shade = graph.node("shade", "divide", 9);
         const scale = graph.node("scale", "const_float", 8, { value: "10.0" });

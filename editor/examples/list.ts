@@ -13,7 +13,7 @@ export const EXAMPLES = [
   { id: "circle", title: "Circle", description: "Distance and Step cut a disc; Lerp colours it." },
   { id: "checkerboard", title: "Checkerboard", description: "Floor of scaled UV: squares that alternate." },
   { id: "colour-wheel", title: "Colour Wheel", description: "Atan2 turns the angle into a rainbow." },
-  { id: "plasma", title: "Plasma", description: "Sine waves moving with Time: press play." },
+  { id: "plasma", title: "Plasma", description: "Sine waves moving with Time." },
   { id: "ripples", title: "Ripples", description: "Rings spreading from the Mouse pointer." },
   { id: "mandelbrot", title: "Mandelbrot", description: "A While Loop updating variables per pixel." },
   {
