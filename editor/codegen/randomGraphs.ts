@@ -383,6 +383,7 @@ export type Construct =
   | "customFunctions"
   | "savedSubgraphs"
   | "localVariables"
+  | "statementResults"
   | "maths";
 
 /** Every construct the generator knows. */
@@ -408,12 +409,18 @@ export const ALL_CONSTRUCTS: readonly Construct[] = [
   "customFunctions",
   "savedSubgraphs",
   "localVariables",
+  "statementResults",
   "maths",
 ];
 
-/** The constructs the emitter gives their meaning; random programs use these only. */
+/**
+ * The constructs the emitter gives their meaning; random programs use these only. Left out for
+ * now: typed texts such as `8u` (written as is, they take HLSL's own types in an int node instead
+ * of the node's), and results of subgraphs that run as statements (a Write Pixel reading one runs
+ * before the subgraph).
+ */
 export const ENABLED_CONSTRUCTS: ReadonlySet<Construct> = new Set<Construct>(
-  ALL_CONSTRUCTS.filter((construct) => construct !== "suffixTexts"),
+  ALL_CONSTRUCTS.filter((construct) => construct !== "suffixTexts" && construct !== "statementResults"),
 );
 
 /** A GPU task with the slate's variables and saved subgraphs it refers to. */
@@ -786,9 +793,11 @@ class PixelProgramMaker {
     dataPinsOf(call.inputs).forEach((pin, index) =>
       builder.feed(this.value(frame, used.argumentTypes[index], 3), call, pin.id),
     );
-    dataPinsOf(call.outputs).forEach((pin, index) =>
-      frame.pools.at(-1)!.push({ node: call, pin: pin.id, type: used.resultTypes[index] }),
-    );
+    if (isValue || this.has("statementResults")) {
+      dataPinsOf(call.outputs).forEach((pin, index) =>
+        frame.pools.at(-1)!.push({ node: call, pin: pin.id, type: used.resultTypes[index] }),
+      );
+    }
     return isValue ? from : { node: call, pin: "exec_out" };
   }
 

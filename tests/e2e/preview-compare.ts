@@ -66,6 +66,20 @@ export function glslangErrors(hlsl: string): string {
   }
 }
 
+/**
+ * preview_shader through the bridge. The server ends a kept-alive connection idle for 5 s, which
+ * a long evaluation between two previews can reach: a request that meets the closed connection
+ * is sent once more on a new one.
+ */
+async function previewShader(serve: Serve, args: object): ReturnType<typeof callBridge> {
+  try {
+    return await callBridge(serve, "preview_shader", args);
+  } catch (error) {
+    if (!(error instanceof TypeError)) throw error;
+    return callBridge(serve, "preview_shader", args);
+  }
+}
+
 export async function compare(
   serve: Serve,
   program: PixelProgram,
@@ -84,7 +98,7 @@ export async function compare(
     skipped: 0,
     mismatches: [],
   };
-  const answer = await callBridge(serve, "preview_shader", { hlsl, width, height, slate: "differential" });
+  const answer = await previewShader(serve, { hlsl, width, height, slate: "differential" });
   if (!answer.ok) {
     result.previewError = answer.error;
     return result;
