@@ -63,6 +63,41 @@ describe("saving over another slate's project", () => {
   });
 });
 
+describe("stored values that no start can use", () => {
+  const workspace = useWorkspace();
+
+  it("are set aside and the page starts, with every slate that can be restored", async () => {
+    const page = await workspace.open();
+    const restart = async (values: Record<string, string>) => {
+      await page.evaluate((entries) => {
+        localStorage.clear();
+        for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+      }, values);
+      await page.reload();
+      await page.waitForFunction(() => document.title.endsWith("Untitled — Volmar"));
+    };
+    const stored = (key: string) => page.evaluate((k) => localStorage.getItem(k), key);
+
+    const variables = '{"1":[null],"2":[{"id":"var-1","name":"kept","type":"float4","heap":"default"}]}';
+    await restart({ volmar_variables: variables });
+    expect(await stored("volmar_variables_refused_1")).toBe(variables);
+
+    // Subgraphs 5,000 deep in slate 1, beside a slate 2 that is fine. Written out as text: so deep
+    // a value cannot even be serialised by a recursive writer.
+    let graph = '{"nodes":[],"connections":[]}';
+    for (let i = 0; i < 5000; i++) {
+      graph = `{"nodes":[{"id":"s${i}","type":"subgraph","x":0,"y":0,"inputs":[],"outputs":[],"data":{"subgraph":${graph}}}],"connections":[]}`;
+    }
+    const slate = (name: string, nodeGraph: string) =>
+      `{"name":"${name}","tasks":[{"id":"t","name":"T","type":"gpu","position":{"x":0,"y":0},"nodeGraph":${nodeGraph}}],"connections":[],"variables":[],"subgraphs":[],"unsaved":true}`;
+    const slates = `{"format":"volmar-slates","version":1,"slates":{"1":${slate("Deep", graph)},"2":${slate("Fine", '{"nodes":[],"connections":[]}')}}}`;
+    await restart({ volmar_slates: slates });
+    expect(await stored("volmar_slates_refused_1")).toBe(slates);
+    await openSlate(page, "2");
+    expect(await page.inputValue("#project-2-name-input")).toBe("Fine");
+  });
+});
+
 describe("deleting where there is no trash", () => {
   let browser: Browser;
   beforeAll(async () => {
