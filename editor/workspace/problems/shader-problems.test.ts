@@ -49,20 +49,30 @@ describe("shader problems", () => {
   problems.update(found);
 
   it("puts each error on the node that wrote its line, the subgraph nodes above it and its task", () => {
-    expect(problems.nodeMessage("task-a", [], "color")).toBe("')' : Expected\n'initializer' : Expected");
-    expect(problems.nodeMessage("task-a", ["blur"], "inner")).toBe("'zz' : unknown variable");
-    expect(problems.nodeMessage("task-a", [], "blur")).toBe("A node inside has a shader error");
-    expect(problems.nodeMessage("task-a", [], "inner")).toBeUndefined();
-    expect(problems.nodeMessage("task-b", [], "seven")).toBeUndefined();
-    expect(problems.taskMessage("task-a")).toBe("2 nodes have shader errors\nEntry point not found: CSMain");
+    const error = (message: string) => ({ message, warning: false });
+    expect(problems.nodeProblem("task-a", [], "color")).toEqual(
+      error("')' : Expected\n'initializer' : Expected"),
+    );
+    expect(problems.nodeProblem("task-a", ["blur"], "inner")).toEqual(error("'zz' : unknown variable"));
+    expect(problems.nodeProblem("task-a", [], "blur")).toEqual(error("A node inside has a shader error"));
+    expect(problems.nodeProblem("task-a", [], "inner")).toBeUndefined();
+    expect(problems.nodeProblem("task-b", [], "seven")).toBeUndefined();
+    expect(problems.taskProblem("task-a")).toEqual(
+      error("2 nodes have shader errors\nEntry point not found: CSMain"),
+    );
   });
 
-  it("shows the generator's marks on their nodes, the subgraph nodes above them and their task", () => {
-    expect(problems.nodeMessage("task-b", [], "io")).toBe("Not part of generated programs yet");
-    expect(problems.nodeMessage("task-b", [], "blur")).toBe(
-      "A node inside is not part of the generated program",
+  it("shows the generator's marks as warnings on their nodes, the subgraph nodes above them and their task", () => {
+    const warning = (message: string) => ({ message, warning: true });
+    expect(problems.nodeProblem("task-b", [], "io")).toEqual(
+      warning("Warning: Not part of generated programs yet"),
     );
-    expect(problems.taskMessage("task-b")).toBe("2 nodes are not part of the generated program");
+    expect(problems.nodeProblem("task-b", [], "blur")).toEqual(
+      warning("Warning: A node inside is not fully part of the generated program"),
+    );
+    expect(problems.taskProblem("task-b")).toEqual(
+      warning("Warning: 2 nodes are not fully part of the generated program"),
+    );
     const task = {
       id: "task-b",
       name: "Fill",
@@ -74,14 +84,39 @@ describe("shader problems", () => {
     ]);
   });
 
+  it("keeps the error look for a node that has an error and a mark, the mark after the error", () => {
+    const both = new ShaderProblems();
+    both.update(
+      problemsFrom(
+        [
+          {
+            path: "c.hlsl",
+            taskId: "c",
+            lines: [at("k")],
+            marks: [{ place: at("k"), text: "Input reads 0" }],
+          },
+        ],
+        [error("c.hlsl", 1, "'k' : undeclared")],
+      ),
+    );
+    expect(both.nodeProblem("c", [], "k")).toEqual({
+      message: "'k' : undeclared\nWarning: Input reads 0",
+      warning: false,
+    });
+    expect(both.taskProblem("c")).toEqual({
+      message: "1 node has shader errors\nWarning: 1 node is not fully part of the generated program",
+      warning: false,
+    });
+  });
+
   it("clears a task's marks when a later check finds it clean, and tells its listeners", () => {
     const later = new ShaderProblems();
     later.update(found);
     let told = 0;
     later.onChange(() => told++);
     later.update(problemsFrom(sourceMap, []));
-    expect(later.taskMessage("task-a")).toBeUndefined();
-    expect(later.nodeMessage("task-a", [], "color")).toBeUndefined();
+    expect(later.taskProblem("task-a")).toBeUndefined();
+    expect(later.nodeProblem("task-a", [], "color")).toBeUndefined();
     expect(told).toBe(1);
   });
 

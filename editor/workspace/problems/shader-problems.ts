@@ -2,6 +2,7 @@
 // the subgraph nodes on the way to it, and its task; beside them the generator's own marks on
 // nodes it leaves out of the program. Compiler warnings are left to the build.
 
+import type { NodeProblem } from "../../canvas/problem-mark";
 import { findNodeType, GPU_NODE_CATALOG } from "../../catalog";
 import { originOf, type NodeMark, type NodePlace, type ShaderSourceMap } from "../../codegen";
 import type { Task } from "../../model/types";
@@ -68,7 +69,15 @@ function addOnce(list: string[], text: string): void {
 }
 
 const INSIDE_MESSAGE = "A node inside has a shader error";
-const MARKED_INSIDE_MESSAGE = "A node inside is not part of the generated program";
+// The generator's marks do not stop a build: they are shown, and listed by Publish, as warnings.
+const WARNING = "Warning: ";
+const MARKED_INSIDE_MESSAGE = `${WARNING}A node inside is not fully part of the generated program`;
+
+/** Errors first; the problem is a warning when there are none. */
+function problemOf(errors: readonly string[], warnings: readonly string[]): NodeProblem | undefined {
+  if (errors.length === 0 && warnings.length === 0) return undefined;
+  return { message: [...errors, ...warnings].join("\n"), warning: errors.length === 0 };
+}
 
 /** The errors of the last check of each task, and who to tell when they change. */
 export class ShaderProblems {
@@ -90,36 +99,40 @@ export class ShaderProblems {
   }
 
   /**
-   * The messages of the node at this place, one per line; for a subgraph node with an error
-   * somewhere inside, a message saying so.
+   * The messages of the node at this place, one per line, errors before warnings; for a subgraph
+   * node with an error or a mark somewhere inside, a message saying so.
    */
-  nodeMessage(taskId: string, subgraphStack: readonly string[], nodeId: string): string | undefined {
+  nodeProblem(taskId: string, subgraphStack: readonly string[], nodeId: string): NodeProblem | undefined {
     const problems = this.byTask.get(taskId);
     if (!problems) return undefined;
     const key = placeKey(subgraphStack, nodeId);
-    const own = [
-      ...(problems.atNodes.get(key)?.messages ?? []),
-      ...(problems.marked.get(key)?.messages ?? []),
-    ];
-    if (own.length > 0) return own.join("\n");
+    const own = problemOf(
+      problems.atNodes.get(key)?.messages ?? [],
+      (problems.marked.get(key)?.messages ?? []).map((text) => WARNING + text),
+    );
+    if (own) return own;
     const path = [...subgraphStack, nodeId];
     const inside = (byPlace: TaskProblems["atNodes"]): boolean =>
       [...byPlace.values()].some(({ place }) => path.every((id, index) => place.subgraphPath[index] === id));
-    if (inside(problems.atNodes)) return INSIDE_MESSAGE;
-    if (inside(problems.marked)) return MARKED_INSIDE_MESSAGE;
+    if (inside(problems.atNodes)) return problemOf([INSIDE_MESSAGE], []);
+    if (inside(problems.marked)) return problemOf([], [MARKED_INSIDE_MESSAGE]);
     return undefined;
   }
 
   /** A summary for the task's node in the task graph. */
-  taskMessage(taskId: string): string | undefined {
+  taskProblem(taskId: string): NodeProblem | undefined {
     const problems = this.byTask.get(taskId);
     if (!problems) return undefined;
     const count = problems.atNodes.size;
     const marked = problems.marked.size;
-    const lines = count > 0 ? [`${count} node${count === 1 ? " has" : "s have"} shader errors`] : [];
-    if (marked > 0)
-      lines.push(`${marked} node${marked === 1 ? " is" : "s are"} not part of the generated program`);
-    return [...lines, ...problems.elsewhere].join("\n");
+    const errors = count > 0 ? [`${count} node${count === 1 ? " has" : "s have"} shader errors`] : [];
+    const warnings =
+      marked > 0
+        ? [
+            `${WARNING}${marked} node${marked === 1 ? " is" : "s are"} not fully part of the generated program`,
+          ]
+        : [];
+    return problemOf([...errors, ...problems.elsewhere], warnings);
   }
 
   /** The problems of one task, if it has any. */

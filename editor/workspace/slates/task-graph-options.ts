@@ -84,6 +84,6 @@ export function taskGraphOptions(store: ProjectStore, slate: TaskOpener, thumbna
       if (isRenamableTask(store.getTask(id))) store.updateTask(id, { name });
     },
     getNodeThumbnail: (id: string) => thumbnailOf?.(id) ?? null,
-    getNodeProblem: (id: string): string | undefined => shaderProblems.taskMessage(id),
+    getNodeProblem: (id: string) => shaderProblems.taskProblem(id),
   } satisfies GraphEditorOptions;
 }
