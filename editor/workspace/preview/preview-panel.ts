@@ -8,6 +8,7 @@ import { formatSeconds, PreviewClock } from "./preview-clock";
 import { fitInside } from "../../canvas/fit";
 import { PreviewFeed, type PreviewResult } from "./preview-feed";
 import { previewSize, type OutputSize } from "./preview-request";
+import { previewNote } from "./zero-inputs";
 
 const LAYOUT_KEY = "volmar_preview_panel";
 const DEFAULT_LAYOUT = { width: 256, height: 256, collapsed: false };
@@ -45,6 +46,8 @@ export class PreviewPanel {
   private readonly feed: PreviewFeed;
   private layout: Layout;
   private shader: string | null = null;
+  private readsZero = false;
+  private loopCapReached = false;
   // Graphs that read Time or Frame play; Mouse is the pointer's last place over the image.
   private readonly clock = new PreviewClock();
   private readonly playButton = element("button", "preview-panel-play");
@@ -84,7 +87,6 @@ export class PreviewPanel {
     this.image.addEventListener("mousemove", (event) => this.followPointer(event));
     this.showOutputSize();
     header.append(title, this.sizeLabel, this.clockControls, this.toggle);
-    this.note.textContent = "Inputs from other tasks, textures and buffers read as zero here.";
     this.body.append(this.image, this.status);
     this.root.append(header, this.body, this.note);
     // Presses inside the panel are the panel's, not the canvas's.
@@ -102,7 +104,8 @@ export class PreviewPanel {
    */
   show(hlsl: string, zeroInputs: boolean, frameInputs: ReadonlySet<string> = new Set()): void {
     this.root.hidden = false;
-    this.note.hidden = !zeroInputs;
+    this.readsZero = zeroInputs;
+    this.showNote();
     this.shader = hlsl;
     this.readsClock = frameInputs.has("time") || frameInputs.has("frame");
     this.readsMouse = frameInputs.has("mouse");
@@ -209,9 +212,16 @@ export class PreviewPanel {
       this.status.textContent = "";
       this.root.classList.remove("failed");
     }
+    this.loopCapReached = "pixels" in result && result.pixels.loopCapReached === true;
+    this.showNote();
     if (this.readsClock) this.showClock();
     // A failing shader is shown once, not asked for again every frame.
     if (!("error" in result)) this.scheduleFrame();
+  }
+
+  private showNote(): void {
+    this.note.textContent = previewNote(this.readsZero, this.loopCapReached);
+    this.note.hidden = this.note.textContent === "";
   }
 
   private setCollapsed(collapsed: boolean): void {

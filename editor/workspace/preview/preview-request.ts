@@ -7,6 +7,8 @@ export interface PreviewPixels {
   width: number;
   height: number;
   rgba: Uint8ClampedArray<ArrayBuffer>;
+  /** A loop of the shader stopped at its iteration cap. */
+  loopCapReached?: boolean;
 }
 
 /** The text the host answers for a request that a newer one of the same slate replaced. */
@@ -46,11 +48,16 @@ export function previewSize(output: OutputSize): OutputSize {
 
 /** Runs one shader; requests with the same `slate` replace older ones still waiting in the host. */
 export async function previewShader(job: PreviewJob, slate: string): Promise<PreviewPixels> {
-  const answer = await invoke<{ width: number; height: number; rgba: string }>("preview_shader", {
-    ...job,
-    slate,
-  });
-  return { width: answer.width, height: answer.height, rgba: decodeBase64(answer.rgba) };
+  const answer = await invoke<{ width: number; height: number; rgba: string; loopCapReached?: boolean }>(
+    "preview_shader",
+    { ...job, slate },
+  );
+  return {
+    width: answer.width,
+    height: answer.height,
+    rgba: decodeBase64(answer.rgba),
+    loopCapReached: answer.loopCapReached === true,
+  };
 }
 
 type Base64Decoder = (text: string) => Uint8Array<ArrayBuffer>;

@@ -3,7 +3,7 @@
 // elsewhere. Changes that arrive together are run as one preview.
 
 import { buildGenerationPlan } from "../../codegen/plan";
-import { emitMappedTaskShader } from "../../codegen/shader";
+import { activeSavedSubgraphs, emitMappedTaskShader } from "../../codegen/shader";
 import type { ProjectStore } from "../../model/store";
 import type { SlateId } from "../../model/types";
 import type { SlateController } from "../slates";
@@ -19,6 +19,8 @@ export interface SlateSource {
 export const GRAPH_EVENTS = [
   "task-graph-changed",
   "node-graph-changed",
+  // Instances of a saved subgraph run its graph as it is now.
+  "subgraphs-changed",
   "view-changed",
   "project-changed",
   "project-loaded",
@@ -74,7 +76,12 @@ export class SlatePreviews {
     const panel = this.panel(slateId);
     const plan = buildGenerationPlan(taskGraph);
     panel?.setOutputSize({ width: plan.bufferWidth, height: plan.bufferHeight });
-    const shader = emitMappedTaskShader(task, "");
-    panel?.show(shader.content, readsUnavailableInputs(task, taskGraph.connections), shader.frameInputs);
+    const saved = activeSavedSubgraphs();
+    const shader = emitMappedTaskShader(task, "", saved);
+    panel?.show(
+      shader.content,
+      readsUnavailableInputs(task, taskGraph.connections, saved),
+      shader.frameInputs,
+    );
   }
 }
