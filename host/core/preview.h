@@ -14,6 +14,8 @@ struct PreviewImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::string rgba;
+  // A generated loop stopped at its iteration cap somewhere in the image.
+  bool loop_cap_reached = false;
 };
 
 // What a frame of an animated graph reads besides its pixel: seconds since play started, the
@@ -30,9 +32,11 @@ class ShaderPreview {
   virtual ~ShaderPreview() = default;
 
   // Runs `hlsl` (entry point "CSMain", output bound at register u0) over `width` x `height`
-  // pixels and answers them, or one message. A newer request with the same `slate` makes an
-  // older one that has not started yet answer at once instead of running. The shader reads
-  // `frame` from its constant buffer at b0, when it declares one.
+  // pixels and answers them, or one message. A generated shader's loops report reaching their
+  // cap through a buffer at u1 that only the preview declares (VOLMAR_LOOP_CAP_FLAG). A newer
+  // request with the same `slate` makes an older one that has not started yet answer at once
+  // instead of running. The shader reads `frame` from its constant buffer at b0, when it declares
+  // one.
   virtual std::variant<PreviewImage, std::string> render(const std::string& slate,
                                                          const std::string& hlsl,
                                                          std::uint32_t width, std::uint32_t height,

@@ -103,8 +103,9 @@ void register_preview_command(CommandTable& table, ShaderPreview& preview) {
       auto answer = preview.render(slate, hlsl, width, height, frame);
       if (auto* message = std::get_if<std::string>(&answer)) return Outcome::failure(*message);
       const auto& image = std::get<PreviewImage>(answer);
-      return Outcome::success(
-          {{"width", image.width}, {"height", image.height}, {"rgba", base64(image.rgba)}});
+      Json value{{"width", image.width}, {"height", image.height}, {"rgba", base64(image.rgba)}};
+      if (image.loop_cap_reached) value["loopCapReached"] = true;
+      return Outcome::success(std::move(value));
     };
   });
 }

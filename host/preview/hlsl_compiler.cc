@@ -72,6 +72,7 @@ std::variant<Spirv, std::string> HlslCompiler::compile(const std::string& hlsl) 
   shader.setStringsWithLengths(&text, &length, 1);
   shader.setEntryPoint(kEntryPoint);
   shader.setSourceEntryPoint(kEntryPoint);
+  shader.setPreamble("#define VOLMAR_LOOP_CAP_FLAG\n");
   shader.setEnvInput(glslang::EShSourceHlsl, EShLangCompute, glslang::EShClientVulkan, 100);
   shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_1);
   shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_3);

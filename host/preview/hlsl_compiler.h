@@ -23,6 +23,7 @@ class HlslCompiler {
   HlslCompiler& operator=(const HlslCompiler&) = delete;
 
   // SPIR-V, or "Shader failed to compile:" and glslang's diagnostics on the next lines.
+  // VOLMAR_LOOP_CAP_FLAG is defined, so generated loops report reaching their cap.
   std::variant<Spirv, std::string> compile(const std::string& hlsl) const;
 };
 

@@ -11,7 +11,7 @@ namespace volmar::preview {
 namespace {
 
 constexpr std::uint32_t kMaxText = kMaxPreviewText;
-constexpr std::uint32_t kPixels = 0, kMessage = 1, kReady = 0x52454459;
+constexpr std::uint32_t kPixels = 0, kMessage = 1, kPixelsLoopCapped = 2, kReady = 0x52454459;
 
 struct Header {
   std::uint32_t a = 0, b = 0, c = 0;
@@ -66,7 +66,9 @@ bool write_request(int fd, const Request& request) {
 
 bool write_reply(int fd, const Reply& reply) {
   if (const auto* image = std::get_if<PreviewImage>(&reply)) {
-    return write_message(fd, {kPixels, image->width, image->height}, image->rgba);
+    return write_message(
+        fd, {image->loop_cap_reached ? kPixelsLoopCapped : kPixels, image->width, image->height},
+        image->rgba);
   }
   const auto& message = std::get<std::string>(reply);
   return write_message(fd, {kMessage, static_cast<std::uint32_t>(message.size()), 0}, message);
@@ -95,10 +97,12 @@ std::optional<Reply> read_reply(int fd, const WaitReadable& wait) {
     if (!read_exactly(fd, message.data(), message.size(), wait)) return std::nullopt;
     return message;
   }
-  if (header.a != kPixels || header.b > kMaxPreviewSide || header.c > kMaxPreviewSide) {
+  if ((header.a != kPixels && header.a != kPixelsLoopCapped) || header.b > kMaxPreviewSide ||
+      header.c > kMaxPreviewSide) {
     return std::nullopt;
   }
-  PreviewImage image{header.b, header.c, std::string(std::size_t{header.b} * header.c * 4, '\0')};
+  PreviewImage image{header.b, header.c, std::string(std::size_t{header.b} * header.c * 4, '\0'),
+                     header.a == kPixelsLoopCapped};
   if (!read_exactly(fd, image.rgba.data(), image.rgba.size(), wait)) return std::nullopt;
   return image;
 }

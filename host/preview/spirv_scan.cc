@@ -1,5 +1,6 @@
 #include "preview/spirv_scan.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -8,7 +9,7 @@ namespace volmar::preview {
 namespace {
 
 // The SPIR-V opcodes, decorations and enumerants used below.
-constexpr std::uint32_t kOpExecutionMode = 16, kOpTypeImage = 25, kOpTypeSampler = 26,
+constexpr std::uint32_t kOpName = 5, kOpExecutionMode = 16, kOpTypeImage = 25, kOpTypeSampler = 26,
                         kOpTypeSampledImage = 27, kOpTypeArray = 28, kOpTypeRuntimeArray = 29,
                         kOpTypeStruct = 30, kOpTypePointer = 32, kOpVariable = 59, kOpDecorate = 71;
 constexpr std::uint32_t kModeLocalSize = 17;
@@ -31,12 +32,20 @@ std::variant<ShaderLayout, std::string> scan_spirv(const Spirv& spirv) {
   std::map<std::uint32_t, std::vector<std::uint32_t>> image_of;  // image type id -> its operands
   std::map<std::uint32_t, bool> buffer_block;
   std::map<std::uint32_t, Variable> variables;
+  std::uint32_t loop_cap_flag = 0;  // the id named loopCapReached
 
   for (std::size_t at = 5; at < spirv.size();) {
     const std::uint32_t opcode = spirv[at] & 0xffff, count = spirv[at] >> 16;
     if (count == 0 || at + count > spirv.size()) return std::string("malformed SPIR-V");
     const std::uint32_t* words = &spirv[at + 1];
     switch (opcode) {
+      case kOpName: {
+        constexpr char kFlagName[] = "loopCapReached";  // with its NUL: 4 words
+        if (count == 6 && std::memcmp(&words[1], kFlagName, sizeof kFlagName) == 0) {
+          loop_cap_flag = words[0];
+        }
+        break;
+      }
       case kOpExecutionMode:
         if (count >= 6 && words[1] == kModeLocalSize) {
           layout.group_x = words[2], layout.group_y = words[3], layout.group_z = words[4];
@@ -99,6 +108,7 @@ std::variant<ShaderLayout, std::string> scan_spirv(const Spirv& spirv) {
       default:
         return std::string("the shader declares a resource the preview cannot provide");
     }
+    resource.loop_cap_flag = id == loop_cap_flag && resource.kind == ResourceKind::kStorageBuffer;
     // HLSL's register kinds (t, u, b, s) all land on one Vulkan binding number, so t0 beside
     // u0 would be two descriptors in one slot, which drivers do not survive.
     for (const Resource& other : layout.resources) {

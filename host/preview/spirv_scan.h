@@ -18,6 +18,9 @@ struct Resource {
   std::uint32_t set = 0;
   std::uint32_t binding = 0;
   ResourceKind kind = ResourceKind::kStorageBuffer;
+  // The storage buffer a generated shader's loops mark when they reach their cap
+  // (`loopCapReached`), which the preview reads back.
+  bool loop_cap_flag = false;
 };
 
 struct ShaderLayout {

@@ -72,6 +72,8 @@ bool is_frame_inputs(const Resource& resource) {
 
 // Bytes bound for the frame's inputs: the declared block is 16; the rest reads zero.
 constexpr VkDeviceSize kFrameInputsSize = 256;
+// Bytes bound for the loop-cap flag: the shader writes only its first word.
+constexpr VkDeviceSize kLoopCapFlagSize = 256;
 
 }  // namespace
 
@@ -108,6 +110,8 @@ struct Device {
   VkSampler sampler = VK_NULL_HANDLE;
   // The frame's inputs, written by the host before each run that reads them.
   Buffer frame_inputs;
+  // Zeroed before each run whose shader declares it, read back after.
+  Buffer loop_cap_flag;
 
   ~Device();
   std::uint32_t memory_type(std::uint32_t allowed, VkMemoryPropertyFlags wanted,
@@ -119,6 +123,7 @@ struct Device {
   void ensure_output(std::uint32_t width, std::uint32_t height);
   void ensure_stand_ins();
   void ensure_frame_inputs();
+  void ensure_loop_cap_flag();
 };
 
 struct Pipeline {
@@ -140,8 +145,9 @@ struct Pipeline {
     vkDestroyShaderModule(device, module, nullptr);
   }
   bool uses_stand_ins() const {
-    return std::any_of(layout.resources.begin(), layout.resources.end(),
-                       [](const Resource& r) { return !is_output(r) && !is_frame_inputs(r); });
+    return std::any_of(layout.resources.begin(), layout.resources.end(), [](const Resource& r) {
+      return !is_output(r) && !is_frame_inputs(r) && !r.loop_cap_flag;
+    });
   }
 };
 
@@ -153,6 +159,7 @@ Device::~Device() {
     destroy(zero_image);
     destroy(zero_buffer);
     destroy(frame_inputs);
+    destroy(loop_cap_flag);
     vkDestroySampler(device, sampler, nullptr);
     vkDestroyFence(device, fence, nullptr);
     vkDestroyCommandPool(device, pool, nullptr);
@@ -273,6 +280,11 @@ void Device::ensure_frame_inputs() {
   if (frame_inputs.buffer) return;
   frame_inputs = make_buffer(kFrameInputsSize, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, true);
   std::memset(frame_inputs.mapped, 0, kFrameInputsSize);
+}
+
+void Device::ensure_loop_cap_flag() {
+  if (loop_cap_flag.buffer) return;
+  loop_cap_flag = make_buffer(kLoopCapFlagSize, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, true);
 }
 
 namespace {
@@ -521,6 +533,7 @@ Reply VulkanRunner::run(Pipeline& pipeline, const std::vector<std::uint32_t>& pu
     gpu.ensure_output(width, height);
     const bool stand_ins = pipeline.uses_stand_ins();
     if (stand_ins) gpu.ensure_stand_ins();
+    bool loop_cap_flag = false;
 
     // Every binding is written anew: the output image changes with the size.
     std::vector<VkDescriptorImageInfo> images(pipeline.layout.resources.size());
@@ -538,6 +551,12 @@ Reply VulkanRunner::run(Pipeline& pipeline, const std::vector<std::uint32_t>& pu
         gpu.ensure_frame_inputs();
         std::memcpy(gpu.frame_inputs.mapped, &frame, sizeof frame);
         buffers[index] = {gpu.frame_inputs.buffer, 0, kFrameInputsSize};
+        write.pBufferInfo = &buffers[index];
+      } else if (resource.loop_cap_flag) {
+        gpu.ensure_loop_cap_flag();
+        std::memset(gpu.loop_cap_flag.mapped, 0, kLoopCapFlagSize);
+        loop_cap_flag = true;
+        buffers[index] = {gpu.loop_cap_flag.buffer, 0, kLoopCapFlagSize};
         write.pBufferInfo = &buffers[index];
       } else if (resource.kind == ResourceKind::kUniformBuffer ||
                  resource.kind == ResourceKind::kStorageBuffer) {
@@ -593,11 +612,13 @@ Reply VulkanRunner::run(Pipeline& pipeline, const std::vector<std::uint32_t>& pu
     region.imageExtent = {width, height, 1};
     vkCmdCopyImageToBuffer(commands, gpu.output.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                            gpu.readback.buffer, 1, &region);
+    // The copy and the shader's own buffer writes (the loop-cap flag) are read by the host.
     VkMemoryBarrier copied{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
-    copied.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    copied.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_SHADER_WRITE_BIT;
     copied.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1,
-                         &copied, 0, nullptr, 0, nullptr);
+    vkCmdPipelineBarrier(commands,
+                         VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
+                         VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &copied, 0, nullptr, 0, nullptr);
     check(vkEndCommandBuffer(commands), "vkEndCommandBuffer");
 
     VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
@@ -611,6 +632,9 @@ Reply VulkanRunner::run(Pipeline& pipeline, const std::vector<std::uint32_t>& pu
 
     PreviewImage image{width, height, std::string(std::size_t{width} * height * 4, '\0')};
     std::memcpy(image.rgba.data(), gpu.readback.mapped, image.rgba.size());
+    if (loop_cap_flag) {
+      image.loop_cap_reached = *static_cast<const std::uint32_t*>(gpu.loop_cap_flag.mapped) != 0;
+    }
     return image;
   } catch (const VulkanError& error) {
     // Anything may be half made after a failure: start from a fresh device next time.

@@ -36,6 +36,15 @@ TEST_F(PreviewCommandTest, AnswersSizeAndBase64Pixels) {
   EXPECT_EQ(outcome.value.dump(), R"({"width":1,"height":1,"rgba":"AID/AQ=="})");
 }
 
+TEST_F(PreviewCommandTest, SaysWhenALoopReachedItsCap) {
+  std::get<PreviewImage>(preview.answer).loop_cap_reached = true;
+  const Outcome outcome =
+      table.call("preview_shader", {{"hlsl", "x"}, {"width", 1}, {"height", 1}});
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_EQ(outcome.value.dump(),
+            R"({"width":1,"height":1,"rgba":"AID/AQ==","loopCapReached":true})");
+}
+
 TEST_F(PreviewCommandTest, PassesThePreviewsMessageOn) {
   preview.answer = std::string("Shader failed to compile:\nERROR: x");
   const Outcome outcome =

@@ -119,6 +119,23 @@ void CSMain(uint3 DTid : SV_DispatchThreadID)
   }
 }
 
+// A generated While Loop whose condition always holds stops at its cap and says so; the same
+// shader with a loop that ends does not, nor does a shader without loops after it. lavapipe ends
+// every loop after 65,535 iterations on its own, before the cap of 65,536, so the fixture's cap is
+// lowered to 1,000 here; a GPU runs the generated text as it is.
+TEST_F(PreviewTest, ALoopThatReachesItsCapIsReported) {
+  std::string endless = shader("endless_while");
+  endless.replace(endless.find("== 65536"), 8, "== 1000");
+  std::string ending = endless;
+  ending.replace(ending.find("if (!true)"), 10, "if (!false)");
+  EXPECT_TRUE(pixels(preview.render("1", endless, 9, 9)).loop_cap_reached);
+  const PreviewImage ended = pixels(preview.render("1", ending, 9, 9));
+  EXPECT_FALSE(ended.loop_cap_reached);
+  EXPECT_EQ(pixel(ended, 8, 8), (Rgba{255, 0, 0, 255}));
+  EXPECT_TRUE(pixels(preview.render("1", endless, 2, 2)).loop_cap_reached);
+  EXPECT_FALSE(pixels(preview.render("1", shader("worked_example"), 2, 2)).loop_cap_reached);
+}
+
 TEST_F(PreviewTest, ShadersThatCannotRunAnswerWhy) {
   std::string no_entry = shader("worked_example");
   no_entry.replace(no_entry.find("CSMain"), 6, "Main");
