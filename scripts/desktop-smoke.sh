@@ -189,7 +189,82 @@ check_dialog() {
   wait "$pid" || fail "Return in the confirm did not answer 'no': $(cat "$exec_dir/dialog.log")"
 }
 
+# Waits for a title ending in the text: a slate restored from an earlier launch keeps the dot.
+title_ends() { # text
+  local title=""
+  for _ in $(seq 100); do
+    title=$(window title || true)
+    [[ "$title" == *"$1" ]] && return
+    sleep 0.1
+  done
+  fail "window title is '$title', not one ending in '$1'"
+}
+
+# A new user's first minutes in the window: the Plasma example opened from the panel into an
+# empty slate moves in the live preview, and a changed value changes the picture. Points are for
+# the window at 1440x900. Screenshots of the playing example and of the changed one kept.
+check_example() {
+  [ -e "$exec_dir/volmar-preview" ] || return 0
+  VOLMAR_TRACE=1 "$exec_dir/volmar" >"$exec_dir/volmar.log" 2>&1 &
+  local pid=$! title=""
+  for _ in $(seq 300); do
+    title=$(window title || true)
+    [[ "$title" == *"— Volmar" ]] && break
+    sleep 0.1
+  done
+  [[ "$title" == *"— Volmar" ]] || fail "the window never named itself: '$title'"
+  window resize 1440 900
+  sleep 1
+  window click 327 134 # slate 2's indicator
+  title_ends "UR — Volmar"
+  window click 112 316 # EXAMPLES
+  sleep 0.5
+  window click 233 622 # Plasma
+  for _ in $(seq 100); do grep -q 'CONSOLE .*Example "Plasma" opened' "$exec_dir/volmar.log" && break; sleep 0.1; done
+  title_ends "Plasma — Volmar"
+  # The task graph at 100 % with the task at (420, 380) of the world: open it.
+  window click 1200 300
+  window keys Home
+  sleep 0.5
+  window click 942 582 1 2
+  preview_calls() { grep -c '^volmar: bridge preview_shader' "$exec_dir/volmar.log" || true; }
+  for _ in $(seq 200); do [ "$(preview_calls)" -ge 3 ] && break; sleep 0.1; done
+  [ "$(preview_calls)" -ge 3 ] || fail "the plasma example asked for no moving preview"
+  local crop=200x150+1130+580
+  import -window root -crop $crop "$exec_dir/frame-a.png"
+  local seen
+  seen=$(preview_calls)
+  for _ in $(seq 200); do [ "$(preview_calls)" -gt "$((seen + 2))" ] && break; sleep 0.1; done
+  import -window root test-artifacts/desktop-plasma.png
+  import -window root -crop $crop "$exec_dir/frame-b.png"
+  [ "$(compare -metric AE "$exec_dir/frame-a.png" "$exec_dir/frame-b.png" null: 2>&1 || true)" != 0 ] ||
+    fail "the plasma preview did not move"
+  # Paused, then the Zoom constant (at (60, 330), its value box 120 to the right, 55 down) set to 3.
+  window click 1263 525
+  window keys Home
+  sleep 1
+  import -window root -crop $crop "$exec_dir/paused.png"
+  seen=$(preview_calls)
+  window click 612 527
+  sleep 0.5
+  window keys 3 Return
+  for _ in $(seq 200); do [ "$(preview_calls)" -gt "$seen" ] && break; sleep 0.1; done
+  sleep 1
+  import -window root test-artifacts/desktop-plasma-changed.png
+  import -window root -crop $crop "$exec_dir/changed.png"
+  [ "$(compare -metric AE "$exec_dir/paused.png" "$exec_dir/changed.png" null: 2>&1 || true)" != 0 ] ||
+    fail "a changed value did not change the plasma preview"
+  ! grep -q 'CONSOLE [A-Z]* ERROR' "$exec_dir/volmar.log" || fail "the page reported an error"
+  window close || fail "could not find the window to close it"
+  sleep 1
+  window keys Tab Return
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "volmar still running after closing without saving"; }
+  wait "$pid" || fail "volmar exited with status $? after the example check"
+}
+
 run_once 1
 run_once 2
+check_example
 check_dialog
 echo "desktop smoke: 2 passed, 0 failed"
