@@ -241,6 +241,27 @@ function colorSum(): PixelProgram {
   return { task: gpuTask(builder), variables: [], subgraphs: [] };
 }
 
+/** A While Loop whose condition always holds: it stops at the cap, and red counts its rounds. */
+function endlessLoop(): PixelProgram {
+  const builder = new GraphBuilder("e");
+  const rounds = variable("rounds", "float");
+  const entry = builder.add("gpu_task_entry");
+  const loop = builder.add("while_loop", { condition: "true" });
+  builder.wire(entry, "exec_out", loop, "exec_in");
+  const set = builder.add("variable_set", undefined, variableData(rounds));
+  builder.wire(loop, "loop_body", set, "exec_in");
+  const get = builder.add("variable_get", undefined, variableData(rounds));
+  const plus = builder.add("add", { b: "1.0" });
+  builder.wire(get, "value_out", plus, "a");
+  builder.wire(plus, "result", set, "value_in");
+  const share = builder.add("divide", { b: "131072.0" });
+  builder.wire(get, "value_out", share, "a");
+  const color = builder.add("make_color", { g: "0.0", b: "0.0", a: "1.0" });
+  builder.wire(share, "result", color, "r");
+  writePixel(builder, color, "color");
+  return { task: gpuTask(builder), variables: [rounds], subgraphs: [] };
+}
+
 function pixel(image: EvaluatedImage, x: number, y: number): number[] {
   const at = (y * image.width + x) * 4;
   return [...image.rgba.subarray(at, at + 4)];
@@ -283,6 +304,15 @@ describe("hand-built pictures in the preview", () => {
       program: colorSum(),
       size: [4, 4],
       intended: (image: EvaluatedImage) => expect(pixel(image, 2, 3)).toEqual([191, 191, 128, 255]),
+    },
+    {
+      name: "an endless While Loop, stopped at the cap",
+      program: endlessLoop(),
+      size: [2, 2],
+      intended: (image: EvaluatedImage) => {
+        expect(image.capReached).toBe(true);
+        expect(pixel(image, 1, 1)).toEqual([128, 0, 0, 255]);
+      },
     },
   ])("$name", async ({ program, size: [width, height], intended }) => {
     const comparison = await compare(serve, program, width, height);
