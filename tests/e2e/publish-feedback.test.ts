@@ -59,7 +59,11 @@ describe("shader errors", () => {
 
     await typeValue(page, nodes, [C[0] + 65, C[1] + 55 + 25 * 2], "1.0.0");
     await expect.poll(() => isMarkRed(nodes, mark), { timeout: 10_000 }).toBe(true);
-    expect(await hoverText(page, nodes, [C[0] + 90, C[1] + 20])).toContain("Expected");
+    // The value is named at once; the compiler's words follow when the check comes back.
+    expect(await hoverText(page, nodes, [C[0] + 90, C[1] + 20])).toContain('B: "1.0.0" is not a float');
+    await expect
+      .poll(() => hoverText(page, nodes, [C[0] + 90, C[1] + 20]), { timeout: 10_000 })
+      .toContain("Expected");
     expect(await hoverText(page, nodes, [C[0] - 100, C[1]])).toBe("");
 
     await page
