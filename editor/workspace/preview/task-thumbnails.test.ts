@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { ProjectStore } from "../../model/store";
-import type { Task, ViewLevel } from "../../model/types";
+import { projectStore, ProjectStore } from "../../model/store";
+import type { NodeGraph, Task, ViewLevel } from "../../model/types";
 import type { SlateController } from "../slates";
 import type { PreviewJob, PreviewPixels } from "./preview-request";
 import { TaskThumbnails } from "./task-thumbnails";
@@ -9,7 +9,7 @@ import { emitTaskShader } from "../../codegen/shader";
 /** A canvas that draws nothing: enough for pictures kept as images in node tests. */
 const fakeDocument = { createElement: () => ({ width: 0, height: 0, getContext: () => null }) };
 
-function paint(task: Task): void {
+function paint(task: { nodeGraph: NodeGraph }): void {
   const id = `paint_${task.nodeGraph.nodes.length}`;
   task.nodeGraph.nodes.push({
     id,
@@ -22,8 +22,7 @@ function paint(task: Task): void {
   });
 }
 
-function setUp() {
-  const store = new ProjectStore();
+function setUp(store = new ProjectStore()) {
   store.setActiveProject("1");
   const slate = { viewLevel: "task_graph" as ViewLevel, taskGraphEditor: { render: vi.fn() } };
   const answers: { job: PreviewJob; answer: (result: PreviewPixels | Error) => void }[] = [];
@@ -82,6 +81,32 @@ describe("task thumbnails", () => {
     store.emit("task-graph-changed");
     await settle();
     expect(answers).toHaveLength(0);
+  });
+
+  // Instances run the saved graph as it is now, which the shader reads from the active store.
+  it("asks again when a saved subgraph that a task uses changes", async () => {
+    const { store, answers, settle, answerNext } = setUp(projectStore);
+    const saved = store.createSavedSubGraph("Tint", "gpu");
+    const gpu = store.createTask("gpu", "GPU Task Graph", { x: 0, y: 0 });
+    gpu.nodeGraph.nodes.push({
+      id: "tint",
+      type: "subgraph",
+      x: 0,
+      y: 0,
+      inputs: [],
+      outputs: [],
+      data: { name: "Tint", savedSubgraphId: saved.id },
+    });
+    store.emit("task-graph-changed");
+    await settle();
+    await answerNext();
+    expect(answers).toHaveLength(0);
+
+    paint(saved);
+    store.updateSavedSubGraph(saved.id, { nodeGraph: saved.nodeGraph });
+    await settle();
+    expect(answers).toHaveLength(1);
+    expect(answers[0].job.hlsl).toContain("outputBuffer[");
   });
 
   it("asks again at the program's new size when a size is typed in any task", async () => {
