@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { projectStore, ProjectStore } from "../../model/store";
-import type { NodeGraph, Task, ViewLevel } from "../../model/types";
+import type { NodeGraph, ViewLevel } from "../../model/types";
 import type { SlateController } from "../slates";
 import type { PreviewJob, PreviewPixels } from "./preview-request";
 import { TaskThumbnails } from "./task-thumbnails";
