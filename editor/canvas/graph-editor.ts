@@ -45,11 +45,24 @@ import { SearchMenu } from "./overlays/search-menu";
 import { WireMenu } from "./overlays/wire-menu";
 import { CanvasNotice } from "./overlays/canvas-notice";
 import { ownEntry } from "./records";
-import { renderPass } from "./render-pass";
+import { panPass, renderPass, type RenderState, type Surface } from "./render-pass";
 import { WireLayer } from "./wire-layer";
 import { createLabelMeasure, createTextMeasure } from "./text-measure";
 import { fitTitle, titleRoom } from "./node-title";
 import { TITLE_FONT_SIZE } from "./config";
+
+/** Quiet after the last wheel event at which the wheel counts as resting. */
+const WHEEL_REST_MS = 100;
+
+interface ShownView {
+  readonly zoom: number;
+  readonly panX: number;
+  readonly panY: number;
+  /** Canvas size in device pixels. */
+  readonly width: number;
+  readonly height: number;
+  readonly pixelRatio: number;
+}
 
 export class GraphEditor {
   readonly canvas: HTMLCanvasElement;
@@ -71,6 +84,9 @@ export class GraphEditor {
   private readonly bitmaps = new NodeBitmaps();
   private readonly wireLayer = new WireLayer();
   private readonly memo = new FrameMemo();
+  /** The view and canvas of the frame on the canvas, while it is the owner's graph as last drawn. */
+  private shown: ShownView | null = null;
+  private wheelPanRest: ReturnType<typeof setTimeout> | undefined;
   private readonly searchMenu: SearchMenu;
   private readonly wireMenu: WireMenu;
   private readonly notice: CanvasNotice;
@@ -202,47 +218,98 @@ export class GraphEditor {
   }
 
   render(): void {
-    const gesture = this.gesture;
     const frame = this.frame();
     this.viewControls.showZoom(this.view.zoom);
-    renderPass(
-      {
-        ctx: this.ctx,
-        width: this.canvas.width / this.pixelRatio,
-        height: this.canvas.height / this.pixelRatio,
-        pixelRatio: this.pixelRatio,
-        image: isImageReady(this.image) ? this.image : null,
-        measure: this.measure,
-        bitmaps: this.bitmaps,
-        wireLayer: this.wireLayer,
-        thumbnailOf: (nodeId) => this.options.getNodeThumbnail?.(nodeId) ?? null,
-      },
-      frame,
-      {
-        view: this.view,
-        hover: this.hover,
-        selectedNodeIds: this.selection,
-        pendingWire: gesture?.pendingWire ?? null,
-        selectionBox: gesture?.selectionBox ?? null,
-        marks: {
-          underNodes: (ctx) => {
-            const endsOf = (wire: string | null) => {
-              const connection = wire === null ? undefined : frame.connections().find((c) => c.id === wire);
-              return connection && wireEnds(frame, connection);
-            };
-            const selected = endsOf(this.selectedWireId);
-            if (selected) drawSelectedWire(ctx, selected);
-            const hovered = this.hoveredWireId === this.selectedWireId ? null : endsOf(this.hoveredWireId);
-            if (hovered) drawWireHalo(ctx, hovered);
-          },
-          overNodes: (ctx) => {
-            drawCrowdedInputs(ctx, frame, crowdedInputs(frame));
-            const problemOf = this.options.getNodeProblem;
-            if (problemOf) drawProblemMarks(ctx, frame, problemOf);
-          },
+    renderPass(this.surface(), frame, this.renderState(frame));
+    this.shown = this.shownNow();
+  }
+
+  /**
+   * Moves the view and draws it. A move by whole device pixels from the view last drawn, with
+   * nothing on the canvas fixed to the screen, copies the last frame and draws the strips that
+   * came into view; any other change goes through a full pass.
+   */
+  private panTo(panX: number, panY: number): void {
+    Object.assign(this.view, { panX, panY });
+    const shown = this.shown;
+    const dx = shown && (panX - shown.panX) * this.pixelRatio;
+    const dy = shown && (panY - shown.panY) * this.pixelRatio;
+    const gesture = this.gesture;
+    if (
+      shown === null ||
+      dx === null ||
+      dy === null ||
+      !Number.isInteger(dx) ||
+      !Number.isInteger(dy) ||
+      Math.abs(dx) >= this.canvas.width ||
+      Math.abs(dy) >= this.canvas.height ||
+      shown.zoom !== this.view.zoom ||
+      shown.width !== this.canvas.width ||
+      shown.height !== this.canvas.height ||
+      shown.pixelRatio !== this.pixelRatio ||
+      gesture?.pendingWire ||
+      gesture?.selectionBox
+    ) {
+      this.render();
+      return;
+    }
+    const frame = this.frame();
+    panPass(this.surface(), frame, this.renderState(frame), dx, dy);
+    this.shown = this.shownNow();
+  }
+
+  private shownNow(): ShownView {
+    const { zoom, panX, panY } = this.view;
+    return {
+      zoom,
+      panX,
+      panY,
+      width: this.canvas.width,
+      height: this.canvas.height,
+      pixelRatio: this.pixelRatio,
+    };
+  }
+
+  private surface(): Surface {
+    return {
+      ctx: this.ctx,
+      width: this.canvas.width / this.pixelRatio,
+      height: this.canvas.height / this.pixelRatio,
+      pixelRatio: this.pixelRatio,
+      image: isImageReady(this.image) ? this.image : null,
+      measure: this.measure,
+      bitmaps: this.bitmaps,
+      wireLayer: this.wireLayer,
+      thumbnailOf: (nodeId) => this.options.getNodeThumbnail?.(nodeId) ?? null,
+    };
+  }
+
+  private renderState(frame: GraphFrame): RenderState {
+    const gesture = this.gesture;
+    return {
+      view: this.view,
+      hover: this.hover,
+      selectedNodeIds: this.selection,
+      pendingWire: gesture?.pendingWire ?? null,
+      selectionBox: gesture?.selectionBox ?? null,
+      marks: {
+        underNodes: (ctx) => {
+          const endsOf = (wire: string | null) => {
+            const connection = wire === null ? undefined : frame.connections().find((c) => c.id === wire);
+            return connection && wireEnds(frame, connection);
+          };
+          const selected = endsOf(this.selectedWireId);
+          if (selected) drawSelectedWire(ctx, selected);
+          const hovered = this.hoveredWireId === this.selectedWireId ? null : endsOf(this.hoveredWireId);
+          if (hovered) drawWireHalo(ctx, hovered);
+        },
+        overNodes: (ctx) => {
+          drawCrowdedInputs(ctx, frame, crowdedInputs(frame));
+          const problemOf = this.options.getNodeProblem;
+          if (problemOf) drawProblemMarks(ctx, frame, problemOf);
         },
       },
-    );
+    };
   }
 
   /** The owner's graph as shown now: a wire being carried is not in its old place. */
@@ -267,6 +334,8 @@ export class GraphEditor {
     this.pixelRatio = window.devicePixelRatio || 1;
     this.canvas.width = Math.round(this.container.clientWidth * this.pixelRatio);
     this.canvas.height = Math.round(this.container.clientHeight * this.pixelRatio);
+    // Setting the size clears the canvas.
+    this.shown = null;
   }
 
   /** For the owner when the container is shown: a hidden container has no size. */
@@ -420,6 +489,7 @@ export class GraphEditor {
   }
 
   destroy(): void {
+    clearTimeout(this.wheelPanRest);
     this.listeners.abort();
     dragManager.unregisterDropZone(this.dropZone);
     this.resizeObserver.disconnect();
@@ -467,7 +537,7 @@ export class GraphEditor {
         return editor.spaceHeld;
       },
       announceSelection: () => this.options.onSelectionChange?.(new Set(this.selection)),
-      setPan: (panX, panY) => Object.assign(this.view, { panX, panY }),
+      setPan: (panX, panY) => this.panTo(panX, panY),
       snapshot: () => new GraphFrame(this.options, this.memo),
       canvasPosition: (event) => this.canvasPosition(event),
       worldPosition: (event) => this.screenToWorld(this.canvasPosition(event)),
@@ -587,6 +657,14 @@ export class GraphEditor {
       next = zoomBy(this.view, this.canvasPosition(event), intent.factor);
     }
     if (next === this.view) return;
+    if (intent.kind === "pan") {
+      this.panTo(next.panX, next.panY);
+      // A pan step matches a full pass only to within a wire's antialiasing (wires are cut where
+      // they leave the canvas); once the wheel rests, the full pass is drawn.
+      clearTimeout(this.wheelPanRest);
+      this.wheelPanRest = setTimeout(() => this.render(), WHEEL_REST_MS);
+      return;
+    }
     Object.assign(this.view, next);
     this.render();
   };

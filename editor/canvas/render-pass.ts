@@ -72,16 +72,73 @@ export interface Surface {
   readonly thumbnailOf?: (nodeId: string) => CanvasImageSource | null;
 }
 
-export function renderPass(surface: Surface, frame: GraphFrame, state: RenderState): void {
+/** A part of the canvas in device pixels. */
+export interface DeviceArea {
+  readonly left: number;
+  readonly top: number;
+  readonly width: number;
+  readonly height: number;
+}
+
+/**
+ * Draws the view after a pan of whole device pixels: the previous frame moved by (dx, dy), and
+ * a full pass limited to each strip that came into view. Every pixel ends as a full pass would
+ * draw it, since the world is drawn the same at every whole-pixel offset.
+ */
+export function panPass(
+  surface: Surface,
+  frame: GraphFrame,
+  state: RenderState,
+  dx: number,
+  dy: number,
+): void {
+  const { ctx } = surface;
+  const { width, height } = ctx.canvas;
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.globalCompositeOperation = "copy";
+  ctx.drawImage(ctx.canvas, dx, dy);
+  ctx.globalCompositeOperation = "source-over";
+  const across = { left: dx > 0 ? dx : 0, width: width - Math.abs(dx) };
+  const strips: DeviceArea[] = [];
+  if (dx !== 0) strips.push({ left: dx > 0 ? 0 : width + dx, top: 0, width: Math.abs(dx), height });
+  if (dy !== 0) strips.push({ ...across, top: dy > 0 ? 0 : height + dy, height: Math.abs(dy) });
+  // The kept wire picture shows the old view; each strip strokes its own wires.
+  const direct = { ...surface, wireLayer: undefined };
+  for (const strip of strips) {
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.beginPath();
+    ctx.rect(strip.left, strip.top, strip.width, strip.height);
+    ctx.clip();
+    renderPass(direct, frame, state, strip);
+    ctx.restore();
+  }
+}
+
+/** A full pass, or one limited to an area (the caller clips the canvas to it). */
+export function renderPass(surface: Surface, frame: GraphFrame, state: RenderState, area?: DeviceArea): void {
   const { ctx, pixelRatio: ratio } = surface;
   const { zoom, panX, panY } = state.view;
   const topLeft = screenToWorld(state.view, screenPoint(0, 0));
-  const visible: WorldRect = {
+  const onCanvas: WorldRect = {
     left: topLeft.x,
     top: topLeft.y,
     width: surface.width / zoom,
     height: surface.height / zoom,
   };
+  const areaLeft = area
+    ? screenToWorld(state.view, screenPoint(area.left / ratio, area.top / ratio))
+    : topLeft;
+  // What an area pass draws is looked for within the area, but wires are cut to the canvas as a
+  // full pass cuts them: a wire cut elsewhere is stroked as other pieces, and their pixels differ.
+  const visible: WorldRect = area
+    ? {
+        left: areaLeft.x,
+        top: areaLeft.y,
+        width: area.width / ratio / zoom,
+        height: area.height / ratio / zoom,
+      }
+    : onCanvas;
   const wires: number[] = [];
   for (const connection of frame.connections()) {
     const from = frame.nodeById(connection.fromNodeId);
@@ -105,7 +162,7 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     zoom,
     panX,
     panY,
-    visible,
+    visible: onCanvas,
     wires,
   };
   if (surface.wireLayer) surface.wireLayer.paint(scene, pen);
@@ -118,7 +175,7 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     const start = anchorOf(frame, pendingNode, pending.pinId, pending.isOutput);
     if (start) {
       const end = screenToWorld(state.view, pending.end);
-      const batch = new WireBatch(visible, zoom);
+      const batch = new WireBatch(onCanvas, zoom);
       batch.add(start.x, start.y, end.x, end.y, pending.isExec);
       batch.stroke(pen);
     }
@@ -138,7 +195,8 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
   const nodesRight = nodesVisible.left + nodesVisible.width;
   const nodesBottom = nodesVisible.top + nodesVisible.height;
   const place = { panX, panY, pixelRatio: ratio };
-  surface.bitmaps?.beginPass();
+  // A pass over an area uses few looks: it must not count the others as unused.
+  if (!area) surface.bitmaps?.beginPass();
   for (const record of frame.nodes) {
     // A box starts at its record's corner: one starting past the right or bottom edge is skipped
     // before its pins are looked up.
@@ -161,7 +219,7 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     if (!blitted) drawNode(ctx, laid.node, laid.layout, { ...look, pen });
     if (thumbnail) drawNodeThumbnail(pen, thumbnail, laid.layout.rect, zoom);
   }
-  surface.bitmaps?.endPass();
+  if (!area) surface.bitmaps?.endPass();
 
   if (state.marks) {
     ctx.setTransform(ratio * zoom, 0, 0, ratio * zoom, ratio * panX, ratio * panY);

@@ -237,3 +237,45 @@ describe("kept pictures", () => {
     expect(after.copied === before.copied).toBe(false);
   });
 });
+
+describe("frames drawn from the last frame", () => {
+  // Out and back: nodes, wires and a selected node's glow come into view through the strips.
+  // Each step copies the frame before it, so the last one holds what all of them drew; it must
+  // pass the same comparison as the scenes above, and the release draws the full pass exactly.
+  it.each([1, 2])("pan steps at pixel ratio %i draw what a full pass draws", async (ratio) => {
+    const page = await openEditorsAt(ratio, session(), GRAPH);
+    await page.waitForFunction(() => window.canvasTest.image.complete);
+    await clickWorld(page, 370, 230);
+    // Whole pixels over empty canvas: a pan by a fraction of a device pixel is a full pass.
+    const near = await toViewport(page, 700, 450);
+    const start = { x: Math.round(near.x), y: Math.round(near.y) };
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down({ button: "middle" });
+    for (const [dx, dy] of [
+      [-150, -120],
+      [-90, -70],
+      [-20, -5],
+      [9, 14],
+    ] as const)
+      await page.mouse.move(start.x + dx, start.y + dy);
+    const image = (shot: { width: number; height: number; rgba: string }): RgbaImage => ({
+      width: shot.width,
+      height: shot.height,
+      data: Buffer.from(shot.rgba, "base64"),
+    });
+    const panned = image(await page.evaluate(() => window.canvasTest.snapshot()));
+    await page.mouse.up({ button: "middle" });
+    const released = image(await page.evaluate(() => window.canvasTest.snapshot()));
+    const full = image(
+      await page.evaluate(() => {
+        window.canvasTest.editor().render();
+        return window.canvasTest.snapshot();
+      }),
+    );
+    await page.close();
+    const { share, worstTile } = compareImages(panned, full);
+    expect(worstTile).toBeLessThanOrEqual(TILE);
+    expect(share).toBeLessThanOrEqual(SHARE);
+    expect(Buffer.compare(released.data, full.data)).toBe(0);
+  });
+});

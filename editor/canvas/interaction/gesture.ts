@@ -20,6 +20,7 @@ export interface EditorContext {
   readonly spaceHeld: boolean;
   /** Tells the owner about the current selection. */
   announceSelection(): void;
+  /** Moves the view and draws it. */
   setPan(panX: number, panY: number): void;
   /** A fresh snapshot of the owner's graph. */
   snapshot(): GraphFrame;

@@ -17,7 +17,6 @@ export class Panning implements Gesture {
 
   move(event: MouseEvent): void {
     this.editor.setPan(event.clientX - this.panStartX, event.clientY - this.panStartY);
-    this.editor.render();
   }
 
   release(): void {}
