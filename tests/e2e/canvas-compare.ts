@@ -19,6 +19,16 @@ const ROUNDS = 3;
 const FRAMES_PER_ROUND = 25;
 const INTERACTION_FRAMES = 40;
 
+/** Wheel steps of zoomSteps: 13 out from zoom 1 and 13 back. */
+const ZOOM_STEPS = 26;
+
+/** A step's own median and the main thread's CPU milliseconds per frame it drew. */
+async function cpuPerFrame(cdp: CDPSession, frames: number, step: () => Promise<number>) {
+  const before = await threadMs(cdp);
+  const median = await step();
+  return { median, cpu: ((await threadMs(cdp)) - before) / frames };
+}
+
 const ms = (value: number) => value.toFixed(1).padStart(6);
 
 async function compareView(page: Page, cdp: CDPSession) {
@@ -71,17 +81,25 @@ export async function runCanvasComparison(): Promise<void> {
       if (nodes === 1000) {
         for (const quarter of [false, true]) {
           await page.evaluate((q) => window.canvasCompare.view(q), quarter);
-          const drag = await page.evaluate((n) => window.canvasCompare.dragMoves(n), INTERACTION_FRAMES);
-          const pan = await page.evaluate((n) => window.canvasCompare.panSteps(n), INTERACTION_FRAMES);
+          const drag = await cpuPerFrame(cdp, INTERACTION_FRAMES, () =>
+            page.evaluate((n) => window.canvasCompare.dragMoves(n), INTERACTION_FRAMES),
+          );
+          const pan = await cpuPerFrame(cdp, INTERACTION_FRAMES, () =>
+            page.evaluate((n) => window.canvasCompare.panSteps(n), INTERACTION_FRAMES),
+          );
           console.log(
             `volmar, 1000 nodes, ${quarter ? "zoom 0.25" : "zoom 1   "}: pointer move dragging a node ` +
-              `${ms(drag)}, pan step ${ms(pan)} (median of ${INTERACTION_FRAMES}, pass + pixels)`,
+              `${ms(drag.median)} /${ms(drag.cpu)}, pan step ${ms(pan.median)} /${ms(pan.cpu)} ` +
+              `(median of ${INTERACTION_FRAMES}, pass + pixels / main-thread CPU per frame)`,
           );
         }
         await page.evaluate(() => window.canvasCompare.view(false));
-        const zoom = await page.evaluate(() => window.canvasCompare.zoomSteps());
+        const zoom = await cpuPerFrame(cdp, ZOOM_STEPS, () =>
+          page.evaluate(() => window.canvasCompare.zoomSteps()),
+        );
         console.log(
-          `volmar, 1000 nodes: first frame after a zoom step ${ms(zoom)} (median of 26 steps, 1 to 0.25 and back)`,
+          `volmar, 1000 nodes: first frame after a zoom step ${ms(zoom.median)} /${ms(zoom.cpu)} ` +
+            `(median of ${ZOOM_STEPS} steps, 1 to 0.25 and back / CPU per step)`,
         );
       }
       await page.evaluate(() => window.canvasCompare.unmount());

@@ -190,11 +190,13 @@ const canvasCompare = {
     return median(times);
   },
 
-  /** Median of middle-button pan steps of three pixels over empty canvas. */
+  /** Median of middle-button pan steps of three pixels, pressed over empty canvas. */
   panSteps(count: number): number {
     const rect = editor!.canvas.getBoundingClientRect();
-    const x = rect.left + 240;
-    const y = rect.top + 140;
+    // Beside a node of the second row and column, where a press on a node would drag it instead.
+    const gap = editor!.worldToScreen({ x: 2 * PITCH.x - 20, y: PITCH.y + 20 } as never);
+    const x = Math.round(rect.left + gap.x);
+    const y = Math.round(rect.top + gap.y);
     editor!.canvas.dispatchEvent(pointer("mousedown", x, y, 1));
     const times: number[] = [];
     for (let i = 1; i <= count; i++)
