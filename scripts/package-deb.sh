@@ -58,7 +58,7 @@ for size in 16 24 32 48 64 128 256 512; do
   install -D -m 644 "$work/icons/$size.png" \
     "$root/usr/share/icons/hicolor/${size}x$size/apps/$APP_ID.png"
 done
-install -D -m 644 "packaging/$APP_ID.svg" "$root/usr/share/icons/hicolor/scalable/apps/$APP_ID.svg"
+install -D -m 644 assets/VolmarIcon.svg "$root/usr/share/icons/hicolor/scalable/apps/$APP_ID.svg"
 install -d "$root/usr/share/man/man1"
 gzip -9n <packaging/volmar.1 >"$root/usr/share/man/man1/volmar.1.gz"
 
