@@ -18,7 +18,6 @@ const pageBody = /<body>([\s\S]*)<\/body>/.exec(
 let store: ProjectStore;
 let history: ProjectHistory;
 let panel: LateralPanel;
-let confirm: ReturnType<typeof vi.fn<(message?: string) => boolean>>;
 
 beforeEach(() => {
   document.body.innerHTML = pageBody;
@@ -26,8 +25,6 @@ beforeEach(() => {
   store = new ProjectStore();
   const noDrag = { startDrag: vi.fn(), nodePreview: () => document.createElement("canvas") };
   history = new ProjectHistory(store);
-  confirm = vi.fn(() => true);
-  window.confirm = confirm;
   panel = initLateralPanel(
     store,
     history,
@@ -40,6 +37,20 @@ const $ = <T extends HTMLElement = HTMLElement>(selector: string) => document.qu
 const click = (selector: string) => $(selector).click();
 const notifications = () =>
   [...document.querySelectorAll(".save-notification-text")].map((text) => text.textContent);
+
+/** Waits for the in-page question, answers it with the named button and gives back what it asked. */
+async function answerQuestion(choice: "ask-proceed" | "ask-keep"): Promise<string[]> {
+  const asked = await vi.waitFor(() => {
+    const panel = document.querySelector(".ask-panel");
+    expect(panel).not.toBeNull();
+    return panel!;
+  });
+  const lines = [...asked.querySelectorAll(".ask-text, .ask-detail, .ask-button")].map(
+    (line) => line.textContent!,
+  );
+  asked.querySelector<HTMLButtonElement>(`.${choice}`)!.click();
+  return lines;
+}
 
 function typeInto(field: HTMLInputElement, text: string, key?: string): void {
   field.value = text;
@@ -154,6 +165,7 @@ describe("saves list", () => {
     });
     await panel.refreshSaves();
     click('#lateral-saves-list [data-project-name="Broken"]');
+    await answerQuestion("ask-proceed");
     await vi.waitFor(() => expect(notifications()).toHaveLength(1));
     expect(notifications()[0]).toMatch(message);
     expect(store.variables).toEqual([variable]);
@@ -176,10 +188,14 @@ describe("loading over a slate", () => {
 
   it("asks first when it has unsaved changes, and a refusal keeps them", async () => {
     store.addVariable({ name: "unsaved", type: "float", heap: "upload" });
-    confirm.mockReturnValue(false);
     click('#lateral-saves-list [data-project-name="Ocean"]');
-    await vi.waitFor(() => expect(confirm).toHaveBeenCalledOnce());
-    expect(confirm.mock.calls[0]![0]).toBe('"UL" has unsaved changes. Load "Ocean" and discard them?');
+    expect(await answerQuestion("ask-keep")).toEqual([
+      '"UL" has unsaved changes.',
+      'Loading "Ocean" into this slate discards them.',
+      "Cancel",
+      "Discard and load",
+    ]);
+    await new Promise((settled) => setTimeout(settled));
     expect(invoke).not.toHaveBeenCalledWith("load_project", expect.anything());
     expect(store.variables.map((v) => v.name)).toEqual(["unsaved"]);
   });
@@ -187,7 +203,7 @@ describe("loading over a slate", () => {
   it("loads without asking when nothing is unsaved, as one step that counts as saved", async () => {
     click('#lateral-saves-list [data-project-name="Ocean"]');
     await vi.waitFor(() => expect(notifications()).toEqual(["Graph charged"]));
-    expect(confirm).not.toHaveBeenCalled();
+    expect(document.querySelector(".ask-panel")).toBeNull();
     expect(store.getProjectName("1")).toBe("Ocean");
     expect(store.tasks[0]!.name).toBe("Loaded entry");
     expect(history.isUnsaved("1")).toBe(false);
