@@ -239,17 +239,18 @@ TEST_F(BuildTest, HandsOutCargosLinesAsTheyComeAndKeepsProgressBarsOutOfTheOutpu
   write_script(fake_bin / "cargo", std::string(R"sh(
 echo "progress=$CARGO_TERM_PROGRESS_WHEN" > progress-setting.txt
 printf '   Compiling dep v1.0.0\n    Building [=>  ] 1/2: dep   \r' >&2
-sleep 0.3
+while [ ! -e go ]; do sleep 0.05; done
 printf '    Building [===>] 2/2: app   \r    Finished release\n' >&2
 )sh") + kSucceedingCargoScript);
   testing::ScopedPath path(fake_bin);
 
   auto build =
       std::async(std::launch::async, [&] { return compile("app", files_of("app"), "b-1"); });
-  // The first lines arrive while cargo still runs.
+  // The first lines arrive while cargo still runs (it waits for the test to go on).
   const Json first = events("b-1", 0);
   EXPECT_EQ(first["finished"], false);
   EXPECT_EQ(first["lines"][0], "   Compiling dep v1.0.0");
+  testing::write_text(build_dir("app") / "go", "");
   const BuildResult result = result_of(build.get());
   EXPECT_TRUE(result.success);
   EXPECT_EQ(result.output,

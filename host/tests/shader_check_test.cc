@@ -154,7 +154,8 @@ TEST_F(ShaderCheckTest, OneCheckAtATimeAndAWaitingOneGivesWay) {
   EXPECT_EQ(waiting[*gave_way].get().error, kShaderCheckSuperseded);
   testing::write_text(release, "");
   EXPECT_TRUE(holding.get().ok);
-  EXPECT_TRUE(waiting[1 - *gave_way].get().ok);
+  const Outcome other = waiting[1 - *gave_way].get();
+  EXPECT_TRUE(other.ok) << other.error;
 }
 
 TEST_F(ShaderCheckTest, FallsBackToGlslangAndPlacesItsMessages) {

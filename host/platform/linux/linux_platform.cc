@@ -142,7 +142,9 @@ std::variant<ProcessOutput, StartError> LinuxPlatform::run_watched(
   GObjectPtr<GSubprocess> process(
       g_subprocess_launcher_spawnv(launcher.get(), argv.data(), &error));
   if (!process) return StartError{take_message(error)};
-  const pid_t group = static_cast<pid_t>(std::stol(g_subprocess_get_identifier(process.get())));
+  // No identifier once GLib has reaped the program: it ended already, there is nothing to stop.
+  const gchar* identifier = g_subprocess_get_identifier(process.get());
+  const pid_t group = identifier ? static_cast<pid_t>(std::stol(identifier)) : 0;
   g_output_stream_close(g_subprocess_get_stdin_pipe(process.get()), nullptr, nullptr);
 
   ProcessOutput result;
@@ -166,10 +168,10 @@ std::variant<ProcessOutput, StartError> LinuxPlatform::run_watched(
     }
     if (!stop_sent && watch.stop_requested && watch.stop_requested()) {
       result.stopped = true;
-      kill(-group, SIGTERM);
+      if (group > 0) kill(-group, SIGTERM);
       stop_sent = Clock::now();
     } else if (stop_sent && !kill_sent && Clock::now() - *stop_sent > kGraceAfterStop) {
-      kill(-group, SIGKILL);
+      if (group > 0) kill(-group, SIGKILL);
       kill_sent = true;
     } else if (kill_sent && Clock::now() - *stop_sent > 2 * kGraceAfterStop) {
       break;  // a process that left the group still holds a pipe
