@@ -139,6 +139,9 @@ int main(int argc, char** argv) {
   }
   if (g_application_get_is_remote(G_APPLICATION(app.get()))) {
     g_application_activate(G_APPLICATION(app.get()));
+    // The call is queued, not sent: without the flush it can be lost when this process ends.
+    g_dbus_connection_flush_sync(g_application_get_dbus_connection(G_APPLICATION(app.get())),
+                                 nullptr, nullptr);
     std::fprintf(stderr, "volmar: already running; its window is brought to the front\n");
     return 0;
   }
