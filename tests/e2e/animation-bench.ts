@@ -1,7 +1,9 @@
 // The animated preview's figures, in Chromium against volmar-serve: the animated example
 // (animated-example.ts), which the panel plays at the program's output size (800 x 600), first
 // left alone and then while the node-graph canvas is panned without pause. Prints the frames the
-// panel drew per second and, for the canvas, the page's own frame rate and its longest frame.
+// panel drew per second and, for the canvas, the page's own frame rate and its longest frame;
+// then where one frame's time goes: the whole request from node, and in the page the wait for
+// the answer, its decoding and the drawing.
 
 import { cpus, loadavg } from "node:os";
 import type { Page } from "playwright-core";
@@ -16,17 +18,55 @@ interface Counters {
   drawn: number;
   frames: number;
   longestFrame: number;
+  /** Milliseconds per preview frame: waiting for the answer, decoding it, drawing it. */
+  waits: number[];
+  decodes: number[];
+  draws: number[];
 }
 
 /** Counts the panel's pictures and the page's animation frames, and the longest gap between frames. */
 function instrument(): void {
-  const counters: Counters = { drawn: 0, frames: 0, longestFrame: 0 };
+  const counters: Counters = { drawn: 0, frames: 0, longestFrame: 0, waits: [], decodes: [], draws: [] };
   (window as unknown as { counters: Counters }).counters = counters;
+  const timed = <T>(list: number[], work: () => T): T => {
+    const started = performance.now();
+    const result = work();
+    list.push(performance.now() - started);
+    return result;
+  };
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (this: CanvasRenderingContext2D, ...args) {
-    (put as (...a: unknown[]) => void).apply(this, args);
-    if (this.canvas.classList.contains("preview-panel-image")) counters.drawn++;
+    const preview = this.canvas.classList.contains("preview-panel-image");
+    timed(preview ? counters.draws : [], () => (put as (...a: unknown[]) => void).apply(this, args));
+    if (preview) counters.drawn++;
   } as typeof put;
+  // Waiting: from the request to its answer's headers. Decoding: the body read and parsed, the
+  // pixels out of their text.
+  const send = window.fetch;
+  window.fetch = async (...args) => {
+    const started = performance.now();
+    const response = await send(...args);
+    if (String(args[0]).endsWith("/preview_shader")) {
+      counters.waits.push(performance.now() - started);
+      const json = response.json.bind(response);
+      response.json = async () => {
+        const begun = performance.now();
+        const value = await json();
+        counters.decodes.push(performance.now() - begun);
+        return value;
+      };
+    }
+    return response;
+  };
+  const fromBase64 = (Uint8Array as unknown as { fromBase64?: (text: string) => Uint8Array }).fromBase64;
+  if (fromBase64) {
+    (Uint8Array as unknown as { fromBase64: (text: string) => Uint8Array }).fromBase64 = (text) => {
+      const started = performance.now();
+      const bytes = fromBase64.call(Uint8Array, text);
+      counters.decodes[counters.decodes.length - 1] += performance.now() - started;
+      return bytes;
+    };
+  }
   let last = performance.now();
   const tick = (now: number) => {
     counters.frames++;
@@ -42,6 +82,9 @@ async function counters(page: Page): Promise<Counters> {
     const live = (window as unknown as { counters: Counters }).counters;
     const copy = { ...live };
     live.longestFrame = 0;
+    live.waits = [];
+    live.decodes = [];
+    live.draws = [];
     return copy;
   });
 }
@@ -58,7 +101,15 @@ async function measure(
   const elapsed = (performance.now() - started) / 1000;
   const after = await counters(page);
   const rate = (key: "drawn" | "frames") => ((after[key] - before[key]) / elapsed).toFixed(1);
-  return `preview ${rate("drawn")} frames/s, page ${rate("frames")} frames/s (longest frame ${after.longestFrame.toFixed(0)} ms)`;
+  return (
+    `preview ${rate("drawn")} frames/s, page ${rate("frames")} frames/s (longest frame ${after.longestFrame.toFixed(0)} ms); ` +
+    `per frame, median: answer awaited ${median(after.waits)} ms, decoded ${median(after.decodes)} ms, drawn ${median(after.draws)} ms`
+  );
+}
+
+function median(times: number[]): string {
+  const sorted = [...times].sort((a, b) => a - b);
+  return sorted.length ? sorted[Math.floor(sorted.length / 2)].toFixed(1) : "-";
 }
 
 export async function runAnimationBenchmark(): Promise<void> {

@@ -173,17 +173,24 @@ export class PreviewPanel {
     if (this.readsMouse && !this.playing) this.refresh();
   }
 
-  /** The next frame once the page has drawn, so frames never crowd out the editor's own work. */
+  /**
+   * The next frame once the page has drawn, so frames never crowd out the editor's own work;
+   * while playing, two are in flight, so the host renders one while the page draws the other.
+   */
   private scheduleFrame(): void {
+    this.feed.depth = this.playing ? 2 : 1;
     if (this.nextFrame !== 0 || !this.playing || this.shader === null || this.layout.collapsed) return;
+    if (!this.feed.hasRoom) return;
     this.nextFrame = requestAnimationFrame(() => {
       this.nextFrame = 0;
       this.clock.frame += 1;
       this.refresh();
+      this.scheduleFrame();
     });
   }
 
   private stopFrames(): void {
+    this.feed.depth = 1;
     cancelAnimationFrame(this.nextFrame);
     this.nextFrame = 0;
   }
