@@ -352,7 +352,6 @@ class Thread {
   private readonly loopIndex = new Map<string, Value>();
   /** A subgraph's results as its last run left them, by expansion path, node and pin. */
   private readonly results = new Map<string, Value>();
-  private readonly savedById: ReadonlyMap<string, SavedSubGraph>;
   private depth = 0;
 
   constructor(
@@ -361,9 +360,7 @@ class Thread {
     private readonly image: OutputImage,
     private readonly x: number,
     private readonly y: number,
-  ) {
-    this.savedById = new Map((slate.subgraphs ?? []).map((saved) => [saved.id, saved]));
-  }
+  ) {}
 
   /**
    * Runs a graph's statements outside any body in the sort's order; one without execution wires
@@ -372,7 +369,7 @@ class Thread {
   runGraph(scope: Scope): void {
     const statements = scope.shape.plan.bodies.get(TOP_LEVEL) ?? [];
     const deferred = statements.filter(
-      (node) => !scope.shape.plan.hasExecWires(node) && scope.shape.plan.varying(node),
+      (node) => !scope.shape.plan.hasExecWires(node) && scope.shape.plan.varying(node, this.slate),
     );
     for (const node of statements) if (!deferred.includes(node)) this.runStatement(node, scope);
     for (const node of deferred) this.runStatement(node, scope);
@@ -548,7 +545,7 @@ class Thread {
         }
         return this.results.get(`${scope.path}/${node.id}:${pinId}`) ?? this.zeroOf(node, pinId);
     }
-    const steady = !scope.shape.plan.varying(node);
+    const steady = !scope.shape.plan.varying(node, this.slate);
     const cache = steady ? scope.steady : this.fresh;
     const key = steady ? node.id : `${scope.path}/${node.id}`;
     let outputs = cache.get(key);
@@ -597,9 +594,7 @@ class Thread {
 
   /** A subgraph node: its inner graph run with the node's inputs bound to the inner entry's outputs. */
   private runSubgraph(node: GraphNode, scope: Scope): void {
-    const saved =
-      node.data.savedSubgraphId === undefined ? undefined : this.savedById.get(node.data.savedSubgraphId);
-    const inner = saved?.nodeGraph ?? node.data.subgraph;
+    const inner = innerGraphOf(node, this.slate);
     if (!inner || this.depth >= MAX_SUBGRAPH_DEPTH) return;
     const entry = inner.nodes.find((candidate) => candidate.type === "subgraph_entry");
     const result = inner.nodes.find((candidate) => candidate.type === "subgraph_result");
@@ -672,7 +667,7 @@ const STATEMENT_TYPES = new Set([
 class Plan {
   /** Statements of each body ("nodeId:pinId"), and of the top level (""), in the sort's order. */
   readonly bodies = new Map<string, GraphNode[]>();
-  private readonly varyingMemo = new Map<string, boolean>();
+  private readonly varyingMemo = new WeakMap<EvaluationSlate, Map<string, boolean>>();
 
   constructor(private readonly scope: GraphShape) {
     const order = topologicalOrder(scope);
@@ -708,20 +703,55 @@ class Plan {
       .some((wire) => isExecPin(node, wire.toNodeId === node.id ? wire.toPortId : wire.fromPortId));
   }
 
-  /** The node reads, through data wires, a loop index, a variable, the texture or a statement's output. */
-  varying(node: GraphNode): boolean {
-    const known = this.varyingMemo.get(node.id);
+  /**
+   * The node reads, through data wires, a loop index, a variable, the texture or a statement's
+   * output; or it is a subgraph whose inner graph holds one of those (the slate's saved graphs
+   * decide, so the answers are kept per slate).
+   */
+  varying(node: GraphNode, slate: EvaluationSlate): boolean {
+    let memo = this.varyingMemo.get(slate);
+    if (!memo) this.varyingMemo.set(slate, (memo = new Map()));
+    const known = memo.get(node.id);
     if (known !== undefined) return known;
-    this.varyingMemo.set(node.id, false);
-    let result = ["variable_get", "subgraph_variable_get", "texture_read", "subgraph"].includes(node.type);
+    memo.set(node.id, false);
+    let result =
+      CHANGING_TYPES.has(node.type) ||
+      (node.type === "subgraph" && changesInside(innerGraphOf(node, slate), slate, 0));
     for (const wire of this.scope.wiresInto.get(node.id) ?? []) {
       const source = this.scope.nodeById.get(wire.fromNodeId);
       if (!source || result || isExecPin(node, wire.toPortId)) continue;
-      result = source.type === "for_loop" || this.isStatement(source) || this.varying(source);
+      result = this.isStatement(source) || this.varying(source, slate);
     }
-    this.varyingMemo.set(node.id, result);
+    memo.set(node.id, result);
     return result;
   }
+}
+
+/** Node types whose value changes while a thread runs, whatever they read. */
+const CHANGING_TYPES = new Set([
+  "variable_get",
+  "subgraph_variable_get",
+  "variable_set",
+  "subgraph_variable_set",
+  "texture_read",
+  "for_loop",
+]);
+
+/** A subgraph node's inner graph: the saved subgraph as the slate holds it now, else its own copy. */
+function innerGraphOf(node: GraphNode, slate: EvaluationSlate): NodeGraph | undefined {
+  const id = node.data.savedSubgraphId;
+  const saved = id === undefined ? undefined : slate.subgraphs?.find((candidate) => candidate.id === id);
+  return saved?.nodeGraph ?? node.data.subgraph;
+}
+
+/** Whether a node inside the graph, at any depth, changes while a thread runs. */
+function changesInside(graph: NodeGraph | undefined, slate: EvaluationSlate, depth: number): boolean {
+  if (!graph || depth >= MAX_SUBGRAPH_DEPTH) return false;
+  return graph.nodes.some(
+    (node) =>
+      CHANGING_TYPES.has(node.type) ||
+      (node.type === "subgraph" && changesInside(innerGraphOf(node, slate), slate, depth + 1)),
+  );
 }
 
 function isExecPin(node: GraphNode, pinId: string): boolean {
