@@ -100,6 +100,27 @@ describe("typed arithmetic", () => {
       "float _sub_3 = (float)_thread_x - 0.5;",
     ],
     [
+      "an expression typed beside a uint computes in uint",
+      "subtract",
+      ["t.x>n.a"],
+      { b: "(1.0 / 3.0)" },
+      "uint _sub_3 = _thread_x - (uint)((1.0 / 3.0));",
+    ],
+    [
+      "a suffixed number typed beside an int is converted to int",
+      "min",
+      ["k.value>n.a"],
+      { b: "8u" },
+      "int _min_3 = min(_int_0, (int)(8u));",
+    ],
+    [
+      "an expression compared with a uint is compared in uint",
+      "equal",
+      ["t.y>n.b"],
+      { a: "(1.0 / 3.0)" },
+      "bool _eq_3 = (uint)((1.0 / 3.0)) == _thread_y;",
+    ],
+    [
       "whole numbers typed into float pins are floats",
       "divide",
       [],
@@ -158,7 +179,8 @@ describe("typed arithmetic", () => {
   ])("%s", (_name, type, wires, pinValues, expected) => {
     const subject = node("n", type, pinValues);
     const write = node("out", "texture_write", { coord: "p" });
-    const out = lines(graph([node("k", "const_float"), vec3, vec2, threads, subject, write], wires));
+    const constant = node("k", type === "min" ? "const_int" : "const_float");
+    const out = lines(graph([constant, vec3, vec2, threads, subject, write], wires));
     expect(out, out.join("\n")).toContain(expected);
   });
 });

@@ -17,7 +17,7 @@ import {
   INT,
   parseType,
   type Typed,
-  typedTextType,
+  typedText,
   typeName,
   type ValueType,
 } from "./valueTypes";
@@ -226,7 +226,7 @@ function resolveTyped(
       : { text: kept, type: "adaptive" };
   }
   const typed = typedValue(node, pinId);
-  return typed === undefined ? NOTHING : { text: typed, type: typedTextType(typed) };
+  return typed === undefined ? NOTHING : typedText(typed);
 }
 
 /** The first stored wire into the pin, as an index into the graph's connections. */

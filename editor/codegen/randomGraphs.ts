@@ -413,15 +413,8 @@ export const ALL_CONSTRUCTS: readonly Construct[] = [
   "maths",
 ];
 
-/**
- * The constructs the emitter gives their meaning; random programs use these only. Left out for
- * now: typed texts such as `8u` (written as is, they take HLSL's own types in an int node instead
- * of the node's), and results of subgraphs that run as statements (a Write Pixel reading one runs
- * before the subgraph).
- */
-export const ENABLED_CONSTRUCTS: ReadonlySet<Construct> = new Set<Construct>(
-  ALL_CONSTRUCTS.filter((construct) => construct !== "suffixTexts" && construct !== "statementResults"),
-);
+/** The constructs the emitter gives their meaning; random programs use these only. */
+export const ENABLED_CONSTRUCTS: ReadonlySet<Construct> = new Set<Construct>(ALL_CONSTRUCTS);
 
 /** A GPU task with the slate's variables and saved subgraphs it refers to. */
 export interface PixelProgram {
@@ -960,9 +953,8 @@ class PixelProgramMaker {
     const compare = frame.builder.add(
       this.random.pick(["equal", "not_equal", "less_than", "greater_than", "less_equal", "greater_equal"]),
     );
-    // Wired operands: an expression typed beside an integer would be compared in float.
-    frame.builder.feed(this.value(frame, this.random.pick(types), depth - 1, true), compare, "a");
-    frame.builder.feed(this.value(frame, this.random.pick(types), depth - 1, true), compare, "b");
+    frame.builder.feed(this.value(frame, this.random.pick(types), depth - 1), compare, "a");
+    frame.builder.feed(this.value(frame, this.random.pick(types), depth - 1), compare, "b");
     return { node: compare, pin: "result", type: "bool" };
   }
 

@@ -23,6 +23,8 @@ export interface Typed {
   readonly type: InputType;
   /** The output texture a buffer pin stands for: no value to compute with. */
   readonly buffer?: boolean;
+  /** Adaptive text typed into a pin that is not a whole number, such as `8u` or `(1.0 / 3.0)`. */
+  readonly typedExpression?: boolean;
 }
 
 const RANK: Readonly<Record<Component, number>> = { bool: 0, uint: 1, int: 2, float: 3 };
@@ -77,6 +79,14 @@ export function typedTextType(text: string): InputType {
   return (constructed && parseType(constructed[1])) || "adaptive";
 }
 
+/** Text typed into a pin, with its type. */
+export function typedText(text: string): Typed {
+  const type = typedTextType(text);
+  return type === "adaptive" && !WHOLE_NUMBER.test(text)
+    ? { text, type, typedExpression: true }
+    : { text, type };
+}
+
 /**
  * The type a node of the typed arithmetic computes in: the largest width among its inputs, the
  * highest component (bool < uint < int < float). Adaptive inputs do not vote; all adaptive
@@ -125,13 +135,16 @@ export function convertAll(inputs: readonly Typed[], target: ValueType): string[
 
 /**
  * An expression of the target type from an input: adaptive text stays as written for a scalar
- * and splats for a vector; a scalar is cast and splatted; a narrower vector is padded with
- * zeros; a wider vector, or a vector into a scalar, keeps its first components.
+ * (but typed text other than a whole number is cast) and splats for a vector; a scalar is cast
+ * and splatted; a narrower vector is padded with zeros; a wider vector, or a vector into a
+ * scalar, keeps its first components.
  */
 export function convert(input: Typed, target: ValueType): string {
   const { text, type } = input;
   const name = typeName(target);
-  if (type === "adaptive") return target.width === 1 ? text : `(${name})${bracketed(text)}`;
+  // Typed text other than a whole number is cast, or HLSL would compute in the text's own type.
+  if (type === "adaptive")
+    return target.width === 1 && !input.typedExpression ? text : `(${name})${bracketed(text)}`;
   if (sameType(type, target)) return text;
   if (target.component === "bool" && type.component !== "bool") {
     const scalar = type.width === 1 ? text : `${bracketed(text)}.x`;
