@@ -68,11 +68,18 @@ describe("stored values that no start can use", () => {
 
   it("are set aside and the page starts, with every slate that can be restored", async () => {
     const page = await workspace.open();
+    // The values go in before the next page's scripts run: the page going away still writes its
+    // pending autosave, which would overwrite values put in while it runs.
+    await page.addInitScript(() => {
+      const seed = sessionStorage.getItem("volmar_test_seed");
+      if (seed === null) return;
+      sessionStorage.removeItem("volmar_test_seed");
+      localStorage.clear();
+      for (const [key, value] of Object.entries(JSON.parse(seed) as Record<string, string>))
+        localStorage.setItem(key, value);
+    });
     const restart = async (values: Record<string, string>) => {
-      await page.evaluate((entries) => {
-        localStorage.clear();
-        for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
-      }, values);
+      await page.evaluate((seed) => sessionStorage.setItem("volmar_test_seed", seed), JSON.stringify(values));
       await page.reload();
       await page.waitForFunction(() => document.title.endsWith("Untitled — Volmar"));
     };

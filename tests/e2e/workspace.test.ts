@@ -227,7 +227,8 @@ describe("panel, autosave and names", () => {
     await expandCategory(page, "subgraphs");
     expect(await variableName.inputValue()).toBe(markup);
     expect(await subgraphName.inputValue()).toBe("Blur");
-    expect(await page.locator("#lateral-content img").count()).toBe(0);
+    // The examples' thumbnails are the panel's only pictures; the name made none.
+    expect(await page.locator("#lateral-content img:not(.lateral-example-thumbnail)").count()).toBe(0);
     expect(await page.evaluate(() => (window as { __pwned?: number }).__pwned)).toBeUndefined();
 
     // The project name field refuses an empty name and a name already saved.
