@@ -2,6 +2,8 @@
 // node computes in. Written out in the architecture notes' execution model; the reference
 // evaluator follows the same rules.
 
+import { canonicalType } from "../catalog/pin-types";
+
 /** Component kinds, in the order the widest type picks them. */
 export type Component = "bool" | "uint" | "int" | "float";
 
@@ -40,17 +42,10 @@ export function typeName(type: ValueType): string {
 }
 
 const TYPE_NAME = /^(bool|uint|int|float|half)([234])?$/;
-const CATALOG_NAMES: Readonly<Record<string, string>> = {
-  vec2: "float2",
-  vec3: "float3",
-  vec4: "float4",
-  uvec2: "uint2",
-  uvec3: "uint3",
-};
 
 /** The type an HLSL or catalogue type name stands for (half is float); undefined for others. */
 export function parseType(name: string | undefined): ValueType | undefined {
-  const match = TYPE_NAME.exec(CATALOG_NAMES[name ?? ""] ?? name ?? "");
+  const match = TYPE_NAME.exec(canonicalType(name));
   if (!match) return undefined;
   const component = match[1] === "half" ? "float" : (match[1] as Component);
   if (component === "bool" && match[2]) return undefined;
