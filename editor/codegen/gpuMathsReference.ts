@@ -145,11 +145,21 @@ const noise =
     return inputs.arithmetic.make("float", [of(p.c, inputs.arithmetic.round)], p.undefinedResult);
   };
 
+// GPUs reduce a trigonometric argument to one period in 32-bit floats, and their precision is
+// specified only within one period: far out (sin of 162,754 differed by 3/255 on lavapipe) the
+// result is theirs to choose, so it is compared only up to this size.
+const PERIODIC_ARGUMENT_LIMIT = 1024;
+
+const periodic =
+  (of: (x: number) => number) =>
+  (x: number): number =>
+    Math.abs(x) > PERIODIC_ARGUMENT_LIMIT ? NaN : of(x);
+
 /** The maths node types' meanings, by type id. */
 export const GPU_MATHS_REFERENCE: Readonly<Record<string, PureMeaning>> = {
-  sin: per(Math.sin),
-  cos: per(Math.cos),
-  tan: per(Math.tan),
+  sin: per(periodic(Math.sin)),
+  cos: per(periodic(Math.cos)),
+  tan: per(periodic(Math.tan)),
   asin: per(Math.asin),
   acos: per(Math.acos),
   atan: per(Math.atan),
