@@ -251,6 +251,9 @@ TEST_F(StorageTest, ADeleteWaitsForASaveOfTheSameProject) {
 // Two storages with locks of their own are two programs on one projects folder: a delete by
 // one while the other's save waits must not swallow that save.
 TEST_F(StorageTest, ASaveWhoseFolderWentToTheTrashWhileItWaitedSavesAfresh) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no trash on Windows: a delete there removes nothing before it asks";
+#endif
   auto locks = std::make_shared<KeyedMutex>();
   const ProjectStorage saver(platform, locks), other_program(platform);
   ASSERT_TRUE(saver.save(project_data_from_json(project("p", "[1]"), {})).ok);
@@ -261,8 +264,10 @@ TEST_F(StorageTest, ASaveWhoseFolderWentToTheTrashWhileItWaitedSavesAfresh) {
   });
   // Opened its folder, waits its turn.
   wait_until([&] { return finished(saving) || locks->users("p") == 2; });
-  ASSERT_EQ(other_program.remove("p", Deletion::to_trash).value, "trashed");
+  const Outcome removed = other_program.remove("p", Deletion::to_trash);
+  // Let the save go before any check, or a failed one would leave it waiting for ever.
   load_under_way.reset();
+  ASSERT_EQ(removed.value, "trashed");
   const Outcome saved = saving.get();
   ASSERT_TRUE(saved.ok) << saved.error;
   // The delete was answered first, so the save that followed is the project now.
