@@ -6,11 +6,10 @@ import { EXAMPLES, exampleProjectUrl, exampleThumbnailUrl, type Example } from "
 import type { ProjectHistory } from "../../model/history";
 import type { ProjectStore } from "../../model/store";
 import { textElement } from "../dom";
-import { ask } from "../shell/ask";
 import { notify } from "../shell/notifications";
 import { failureText, type ProjectData } from "../storage";
 import { matchesSearch, type PanelState } from "./panel-state";
-import { parseProjectData } from "./saves-list";
+import { mayLoadOver, parseProjectData } from "./saves-list";
 import "./examples.css";
 
 export class ExamplesList {
@@ -57,16 +56,7 @@ export class ExamplesList {
 
   private async open(example: Example): Promise<void> {
     const slateId = this.store.activeProjectId;
-    if (
-      this.history.isUnsaved(slateId) &&
-      !(await ask({
-        text: `"${this.store.getProjectName(slateId)}" has unsaved changes.`,
-        detail: `Loading "${example.title}" into this slate discards them.`,
-        proceed: "Discard and load",
-      }))
-    ) {
-      return;
-    }
+    if (!(await mayLoadOver(this.store, this.history, slateId, example.title))) return;
     let contents;
     try {
       const response = await fetch(exampleProjectUrl(example.id));

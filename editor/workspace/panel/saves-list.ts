@@ -72,16 +72,7 @@ export class SavesList {
 
   private async load(name: string): Promise<void> {
     const slateId = this.store.activeProjectId;
-    if (
-      this.history.isUnsaved(slateId) &&
-      !(await ask({
-        text: `"${this.store.getProjectName(slateId)}" has unsaved changes.`,
-        detail: `Loading "${name}" into this slate discards them.`,
-        proceed: "Discard and load",
-      }))
-    ) {
-      return;
-    }
+    if (!(await mayLoadOver(this.store, this.history, slateId, name))) return;
     const record = await loadProject(name);
     if (!record) {
       notify("Failed to load project", true);
@@ -131,4 +122,19 @@ function parseList<T>(text: string | undefined, field: string): T[] {
   const value: unknown = JSON.parse(text);
   if (!Array.isArray(value)) throw new Error(`${field} is not a list`);
   return value as T[];
+}
+
+/** Whether a load may replace the slate's records: asked first when it has unsaved changes. */
+export async function mayLoadOver(
+  store: ProjectStore,
+  history: ProjectHistory,
+  slateId: string,
+  loaded: string,
+): Promise<boolean> {
+  if (!history.isUnsaved(slateId)) return true;
+  return ask({
+    text: `"${store.getProjectName(slateId)}" has unsaved changes.`,
+    detail: `Loading "${loaded}" into this slate discards them.`,
+    proceed: "Discard and load",
+  });
 }
