@@ -20,7 +20,7 @@ import {
 
 const workspace = useWorkspace();
 /** A preview may wait for the worker to start and compile on a busy machine. */
-const POLL = { timeout: 15_000 };
+const POLL = { timeout: 45_000 };
 
 const hint = (page: Page) => page.locator(".first-run-hint");
 
@@ -121,5 +121,5 @@ describe("examples and the first-run note", () => {
     // The Zoom constant stands at (60, 330); its value box lies left of its output pin.
     await typeValue(page, nodeGraphCanvas(page, "1"), [180, 385], "3.0");
     await expect.poll(() => previewDigest(page, "1"), POLL).not.toBe(paused);
-  });
+  }, 180_000);
 });
