@@ -8,5 +8,8 @@ export default defineConfig({
     testTimeout: 60_000,
     hookTimeout: 60_000,
     fileParallelism: false,
+    // A poll waits for a condition; a busy machine can stretch a save, a compile or a preview
+    // frame well past vitest's default second, so its bound is generous and set once here.
+    expect: { poll: { timeout: 45_000 } },
   },
 });

@@ -19,8 +19,6 @@ import {
 } from "./workspace-driver";
 
 const workspace = useWorkspace();
-/** A preview may wait for the worker to start and compile on a busy machine. */
-const POLL = { timeout: 45_000 };
 
 const hint = (page: Page) => page.locator(".first-run-hint");
 
@@ -112,14 +110,14 @@ describe("examples and the first-run note", () => {
     await panel.waitFor({ state: "visible" });
     await page.keyboard.press("Home");
 
-    await expect.poll(() => previewDigest(page, "1"), POLL).toMatch(/^800x600:/);
+    await expect.poll(() => previewDigest(page, "1")).toMatch(/^800x600:/);
     const before = await previewDigest(page, "1");
-    await expect.poll(() => previewDigest(page, "1"), POLL).not.toBe(before);
+    await expect.poll(() => previewDigest(page, "1")).not.toBe(before);
 
     await panel.locator(".preview-panel-play").click();
     const paused = await previewDigest(page, "1");
     // The Zoom constant stands at (60, 330); its value box lies left of its output pin.
     await typeValue(page, nodeGraphCanvas(page, "1"), [180, 385], "3.0");
-    await expect.poll(() => previewDigest(page, "1"), POLL).not.toBe(paused);
+    await expect.poll(() => previewDigest(page, "1")).not.toBe(paused);
   }, 180_000);
 });

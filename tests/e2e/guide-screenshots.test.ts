@@ -8,7 +8,6 @@ import { describe, expect, it } from "vitest";
 import { doubleClick, openSlate, taskGraphCanvas, useWorkspace } from "./workspace-driver";
 
 const IMAGES = join(import.meta.dirname, "../../docs/images");
-const POLL = { timeout: 20_000 };
 const workspace = useWorkspace();
 
 /** The task graph's pixel at a point, in the canvas's own pixels. */
@@ -41,12 +40,12 @@ describe.runIf(process.env.UPDATE_GUIDE === "1")("user guide pictures", () => {
     await page.keyboard.press("Home");
     // The task stands at (420, 380), 200 wide, its thumbnail 36 square 6 in from its top right.
     const body = await taskGraphPixel(page, [470, 470]);
-    await expect.poll(() => taskGraphPixel(page, [596, 404]), POLL).not.toEqual(body);
+    await expect.poll(() => taskGraphPixel(page, [596, 404])).not.toEqual(body);
     await page.screenshot({ path: join(IMAGES, "task-graph.png") });
 
     await doubleClick(page, tasks, [510, 440]);
     const image = page.locator('.preview-panel[data-slate-id="1"] .preview-panel-image');
-    await expect.poll(() => image.evaluate((canvas: HTMLCanvasElement) => canvas.width), POLL).toBe(800);
+    await expect.poll(() => image.evaluate((canvas: HTMLCanvasElement) => canvas.width)).toBe(800);
     await page.screenshot({ path: join(IMAGES, "plasma.png") });
   });
 });

@@ -17,8 +17,6 @@ import {
 } from "./workspace-driver";
 
 const workspace = useWorkspace();
-/** A check or a picture may wait for the compiler or the worker on a busy machine. */
-const POLL = { timeout: 15_000 };
 /** The task drawn by the worked example, at (400, 200) on the task graph. */
 const TASK = [490, 260] as const;
 
@@ -45,13 +43,13 @@ describe("the task graph after a change", () => {
     await drawWorkedExample(page, "1");
     await typeValue(page, nodeGraphCanvas(page, "1"), valueBox(C, 2), "0.5 +");
     await backToTaskGraph(page, "1");
-    await expect.poll(() => taskProblem(page, "1"), POLL).toMatch(/shader error/);
+    await expect.poll(() => taskProblem(page, "1")).toMatch(/shader error/);
 
     // The keys are the task graph's once it has been pressed.
     const box = (await taskGraphCanvas(page, "1").boundingBox())!;
     await page.mouse.click(box.x + 40, box.y + box.height - 40);
     await page.keyboard.press("Control+z");
-    await expect.poll(() => taskProblem(page, "1"), POLL).toBe("");
+    await expect.poll(() => taskProblem(page, "1")).toBe("");
   });
 
   it("shows thumbnails in the first slate opened after a start", async () => {
@@ -66,13 +64,13 @@ describe("the task graph after a change", () => {
         (canvas: HTMLCanvasElement, [x, y]) => [...canvas.getContext("2d")!.getImageData(x, y, 1, 1).data],
         inThumbnail,
       );
-    await expect.poll(thumbnailPixel, POLL).toEqual([255, 255, 128, 255]);
+    await expect.poll(thumbnailPixel).toEqual([255, 255, 128, 255]);
     // The slate is kept in the page's storage; a new start brings it back unopened.
     await page.waitForFunction(() => (localStorage.getItem("volmar_slates") ?? "").includes("write_pixel"));
     await page.reload();
     await page.waitForFunction(() => document.title.endsWith("Untitled — Volmar"));
     await openSlate(page, "1");
-    await expect.poll(thumbnailPixel, POLL).toEqual([255, 255, 128, 255]);
+    await expect.poll(thumbnailPixel).toEqual([255, 255, 128, 255]);
     await doubleClick(page, taskGraphCanvas(page, "1"), TASK);
     await nodeGraphCanvas(page, "1").waitFor({ state: "visible" });
   });

@@ -8,8 +8,6 @@ import { drawAnimatedExample } from "./animated-example";
 import { drawWorkedExample, openSlate, useWorkspace } from "./workspace-driver";
 
 const workspace = useWorkspace();
-/** A frame may wait for the worker on a busy machine. */
-const POLL = { timeout: 20_000 };
 
 /** Every preview request the page sends, as its arguments. */
 function previewRequests(page: Page): { time?: number; frame?: number; mouse?: number[] }[] {
@@ -32,7 +30,7 @@ describe("the animated preview", () => {
 
     // Playing: frames keep coming, each later than the one before.
     const from = sent.length;
-    await expect.poll(() => sent.length - from, POLL).toBeGreaterThan(3);
+    await expect.poll(() => sent.length - from).toBeGreaterThan(3);
     const playing = sent.slice(from);
     for (let index = 1; index < playing.length; index++) {
       expect(playing[index].time!).toBeGreaterThan(playing[index - 1].time!);
@@ -52,7 +50,7 @@ describe("the animated preview", () => {
 
     // Restart while paused: one picture at time 0, frame 0.
     await page.click(".preview-panel-restart");
-    await expect.poll(() => sent.length, POLL).toBe(afterPause + 1);
+    await expect.poll(() => sent.length).toBe(afterPause + 1);
     expect(sent.at(-1)).toMatchObject({ time: 0, frame: 0 });
     expect(await timeShown(page)).toBe("0.00 s");
 
@@ -64,7 +62,7 @@ describe("the animated preview", () => {
       .poll(() => {
         const mouse = sent.at(-1)?.mouse ?? [0, 0];
         return [Math.round(mouse[0] / 10), Math.round(mouse[1] / 10)];
-      }, POLL)
+      })
       .toEqual([40, 15]);
   });
 

@@ -7,8 +7,6 @@ import { describe, expect, it } from "vitest";
 import { addNode, doubleClick, openSlate, taskGraphCanvas, useWorkspace } from "./workspace-driver";
 
 const workspace = useWorkspace();
-/** A preview may wait for the worker to start and compile on a busy machine. */
-const POLL = { timeout: 15_000 };
 
 /** Opens a new GPU task of slate 1 in a window of the given size. */
 async function openNewGpuTask(page: Page, width: number, height: number): Promise<void> {
@@ -55,7 +53,7 @@ describe("the live preview at the program's size", () => {
     expect(await panel.locator(".preview-panel-size").textContent()).toBe("800 × 600");
     const image = panel.locator(".preview-panel-image");
     await expect
-      .poll(() => image.evaluate((canvas: HTMLCanvasElement) => [canvas.width, canvas.height]), POLL)
+      .poll(() => image.evaluate((canvas: HTMLCanvasElement) => [canvas.width, canvas.height]))
       .toEqual([800, 600]);
     const shown = (await image.boundingBox())!;
     const body = (await panel.locator(".preview-panel-body").boundingBox())!;

@@ -16,8 +16,6 @@ import {
 } from "./workspace-driver";
 
 const workspace = useWorkspace();
-/** A preview may wait for the worker to start and compile on a busy machine. */
-const POLL = { timeout: 15_000 };
 
 /** The colour at a point of the slate's preview image, in the image's own pixels. */
 function previewPixel(page: Page, slateId: string, x: number, y: number): Promise<number[]> {
@@ -56,17 +54,17 @@ describe("live preview", () => {
     await panel.waitFor({ state: "visible" });
     expect(await panel.locator(".preview-panel-note").isVisible()).toBe(false);
 
-    await expect.poll(() => previewPixel(page, "2", 0, 0), POLL).toEqual([0, 0, 128, 255]);
+    await expect.poll(() => previewPixel(page, "2", 0, 0)).toEqual([0, 0, 128, 255]);
     expect(await previewPixel(page, "2", 5, 0)).toEqual([255, 0, 128, 255]);
     expect(await previewPixel(page, "2", 0, 7)).toEqual([0, 255, 128, 255]);
     expect(await previewPixel(page, "2", 40, 30)).toEqual([255, 255, 128, 255]);
 
     await typeValue(page, nodeGraphCanvas(page, "2"), valueBox(C, 2), "0.25");
-    await expect.poll(() => previewPixel(page, "2", 40, 30), POLL).toEqual([255, 255, 64, 255]);
+    await expect.poll(() => previewPixel(page, "2", 40, 30)).toEqual([255, 255, 64, 255]);
 
     await typeValue(page, nodeGraphCanvas(page, "2"), valueBox(C, 2), "0.5 +");
     await expect
-      .poll(() => panel.locator(".preview-panel-status").textContent(), POLL)
+      .poll(() => panel.locator(".preview-panel-status").textContent())
       .toMatch(/^Shader failed to compile:\n/);
   });
 
@@ -78,12 +76,12 @@ describe("live preview", () => {
     const inThumbnail = [576, 224] as const;
     const besideThumbnail = [500, 275] as const;
     await backToTaskGraph(page, "2");
-    await expect.poll(() => taskGraphPixel(page, "2", inThumbnail), POLL).toEqual([255, 255, 128, 255]);
+    await expect.poll(() => taskGraphPixel(page, "2", inThumbnail)).toEqual([255, 255, 128, 255]);
     expect(await taskGraphPixel(page, "2", besideThumbnail)).not.toEqual([255, 255, 128, 255]);
 
     await doubleClick(page, taskGraphCanvas(page, "2"), [490, 260]);
     await typeValue(page, nodeGraphCanvas(page, "2"), valueBox(C, 2), "0.25");
     await backToTaskGraph(page, "2");
-    await expect.poll(() => taskGraphPixel(page, "2", inThumbnail), POLL).toEqual([255, 255, 64, 255]);
+    await expect.poll(() => taskGraphPixel(page, "2", inThumbnail)).toEqual([255, 255, 64, 255]);
   });
 });

@@ -58,12 +58,10 @@ describe("shader errors", () => {
     expect(await isMarkRed(nodes, mark)).toBe(false);
 
     await typeValue(page, nodes, [C[0] + 65, C[1] + 55 + 25 * 2], "1.0.0");
-    await expect.poll(() => isMarkRed(nodes, mark), { timeout: 10_000 }).toBe(true);
+    await expect.poll(() => isMarkRed(nodes, mark)).toBe(true);
     // The value is named at once; the compiler's words follow when the check comes back.
     expect(await hoverText(page, nodes, [C[0] + 90, C[1] + 20])).toContain('B: "1.0.0" is not a float');
-    await expect
-      .poll(() => hoverText(page, nodes, [C[0] + 90, C[1] + 20]), { timeout: 10_000 })
-      .toContain("Expected");
+    await expect.poll(() => hoverText(page, nodes, [C[0] + 90, C[1] + 20])).toContain("Expected");
     expect(await hoverText(page, nodes, [C[0] - 100, C[1]])).toBe("");
 
     await page
@@ -73,7 +71,7 @@ describe("shader errors", () => {
     expect(await hoverText(page, tasks, [490, 230])).toBe("1 node has shader errors");
 
     await page.click("#project-1-view .project-btn-publish");
-    await expect.poll(() => alerts.length, { timeout: 10_000 }).toBe(1);
+    await expect.poll(() => alerts.length).toBe(1);
     expect(alerts[0]).toMatch(
       /^Cannot publish: these nodes do not compile\.\n\nGPU Task Graph › Make Color: /,
     );
@@ -84,7 +82,7 @@ describe("shader errors", () => {
     await nodes.waitFor({ state: "visible" });
     await page.keyboard.press("Home");
     await typeValue(page, nodes, [C[0] + 65, C[1] + 55 + 25 * 2], "0.5");
-    await expect.poll(() => isMarkRed(nodes, mark), { timeout: 10_000 }).toBe(false);
+    await expect.poll(() => isMarkRed(nodes, mark)).toBe(false);
     await page.click("#project-1-view .project-btn-publish");
     await page.locator("#folder-prompt-path").waitFor({ state: "visible" });
     expect(alerts.length).toBe(1);

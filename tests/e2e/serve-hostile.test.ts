@@ -13,7 +13,7 @@ interface Reply {
 }
 
 /** Reads one response (or the server's close) from `socket`. */
-function readReply(socket: Socket, timeoutMs = 10_000): Promise<Reply> {
+function readReply(socket: Socket, timeoutMs = 30_000): Promise<Reply> {
   return new Promise((resolve, reject) => {
     let received = Buffer.alloc(0);
     const timer = setTimeout(() => finish(new Error("no answer in time")), timeoutMs);

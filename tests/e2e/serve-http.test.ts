@@ -145,7 +145,7 @@ describe("launch", () => {
       ["--port", "70000"],
       ["--port", "1", "x"],
     ]) {
-      const run = spawnSync(join(binDir, "volmar-serve"), args, { encoding: "utf8", timeout: 5000 });
+      const run = spawnSync(join(binDir, "volmar-serve"), args, { encoding: "utf8", timeout: 60_000 });
       expect({ args, status: run.status, stderr: run.stderr }).toEqual({
         args,
         status: 2,

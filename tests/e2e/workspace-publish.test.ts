@@ -104,9 +104,7 @@ describe("publish", () => {
     await publishInto(page, outputDir);
 
     const progress = page.locator("#compile-status .compile-progress");
-    await expect
-      .poll(() => progress.textContent(), { timeout: 10_000 })
-      .toMatch(/^Compiling winit · 12 of 48 · 0:0\d$/);
+    await expect.poll(() => progress.textContent()).toMatch(/^Compiling winit · 12 of 48 · 0:0\d$/);
     await page.click("#compile-cancel");
     await page.locator("#compile-status").waitFor({ state: "hidden" });
     expect(await page.isVisible("#compile-success")).toBe(false);
