@@ -47,22 +47,20 @@ import { CanvasNotice } from "./overlays/canvas-notice";
 import { ownEntry } from "./records";
 import { panPass, renderPass, type RenderState, type Surface } from "./render-pass";
 import { WireLayer } from "./wire-layer";
+import { KeptPicture, placeFrame, sameView, type FrameView } from "./kept-frame";
 import { createLabelMeasure, createTextMeasure } from "./text-measure";
 import { fitTitle, titleRoom } from "./node-title";
 import { TITLE_FONT_SIZE } from "./config";
 
 /** Quiet after the last wheel event at which the wheel counts as resting. */
 const WHEEL_REST_MS = 100;
-
-interface ShownView {
-  readonly zoom: number;
-  readonly panX: number;
-  readonly panY: number;
-  /** Canvas size in device pixels. */
-  readonly width: number;
-  readonly height: number;
-  readonly pixelRatio: number;
-}
+/**
+ * Node looks the last full pass at a new zoom drew, up to which a wheel step draws the sharp
+ * frame at once (a look takes about half a millisecond to draw; copies are cheap).
+ */
+const CHEAP_ZOOM_LOOKS = 16;
+/** What the kept picture holds while it stands for the last sharp frame. */
+const SHARP_FRAME = "sharp frame";
 
 export class GraphEditor {
   readonly canvas: HTMLCanvasElement;
@@ -85,8 +83,17 @@ export class GraphEditor {
   private readonly wireLayer = new WireLayer();
   private readonly memo = new FrameMemo();
   /** The view and canvas of the frame on the canvas, while it is the owner's graph as last drawn. */
-  private shown: ShownView | null = null;
-  private wheelPanRest: ReturnType<typeof setTimeout> | undefined;
+  private shown: FrameView | null = null;
+  /** The last sharp frame while a wheel zoom shows it scaled, or the still part of a drag. */
+  private readonly kept = new KeptPicture();
+  /** Whether the canvas shows the view in full detail, not a scaled stand-in. */
+  private sharp = false;
+  private frameCount = 0;
+  /** The zoom of the last full pass, and the most node looks a full pass at that zoom drew. */
+  private sharpZoom = 0;
+  private zoomPassLooks = 0;
+  /** Draws the full pass once the wheel rests after a touchpad pan or a scaled zoom step. */
+  private wheelRest: ReturnType<typeof setTimeout> | undefined;
   private readonly searchMenu: SearchMenu;
   private readonly wireMenu: WireMenu;
   private readonly notice: CanvasNotice;
@@ -217,11 +224,32 @@ export class GraphEditor {
     return this.searchMenu.query;
   }
 
+  /** Frames drawn so far, of any kind: for tests and benchmarks that wait for a frame. */
+  get framesDrawn(): number {
+    return this.frameCount;
+  }
+
+  /** False while a wheel zoom shows a scaled copy of the last sharp frame. */
+  get showsSharpFrame(): boolean {
+    return this.sharp;
+  }
+
   render(): void {
+    clearTimeout(this.wheelRest);
+    this.kept.forget();
     const frame = this.frame();
     this.viewControls.showZoom(this.view.zoom);
     renderPass(this.surface(), frame, this.renderState(frame));
-    this.shown = this.shownNow();
+    const looks = this.bitmaps.lookDrawsInPass;
+    if (this.view.zoom !== this.sharpZoom || looks > this.zoomPassLooks) this.zoomPassLooks = looks;
+    this.sharpZoom = this.view.zoom;
+    this.drew(true);
+  }
+
+  private drew(sharp: boolean): void {
+    this.shown = sharp ? this.shownNow() : null;
+    this.sharp = sharp;
+    this.frameCount++;
   }
 
   /**
@@ -254,11 +282,60 @@ export class GraphEditor {
       return;
     }
     const frame = this.frame();
-    panPass(this.surface(), frame, this.renderState(frame), dx, dy);
-    this.shown = this.shownNow();
+    panPass(this.surface(), frame, this.renderState(frame), shown);
+    this.drew(true);
   }
 
-  private shownNow(): ShownView {
+  /**
+   * Draws a frame of a drag: the still part of the graph from the kept picture, drawn there by
+   * the drag's first move, and the dragged nodes with their wires over it.
+   */
+  private renderMoving(moving: ReadonlySet<string>): void {
+    const frame = this.frame();
+    const state = this.renderState(frame);
+    const view = this.shownNow();
+    const surface = { ...this.surface(), wireLayer: undefined };
+    const content = `still part without ${[...moving].map((id) => `${id.length}:${id}`).join("")}`;
+    let still = this.kept.holding(content, view);
+    if (!still || !sameView(still.view, view)) {
+      const ctx = this.kept.begin(content, view);
+      if (!ctx) {
+        this.render();
+        return;
+      }
+      renderPass({ ...surface, ctx }, frame, state, { layer: { moving, part: "still" } });
+      still = this.kept.holding(content, view)!;
+    }
+    placeFrame(this.ctx, still.picture, view, view);
+    renderPass(surface, frame, state, { layer: { moving, part: "moving" } });
+    this.drew(true);
+  }
+
+  /**
+   * Shows the view after a wheel zoom. When a sharp frame at a new zoom is cheap it is drawn at
+   * once; otherwise the last sharp frame is shown scaled, and the sharp frame follows when the
+   * wheel rests.
+   */
+  private showZoomed(): void {
+    if (this.zoomPassLooks <= CHEAP_ZOOM_LOOKS) {
+      this.render();
+      return;
+    }
+    const view = this.shownNow();
+    if (this.shown) this.kept.capture(this.canvas, this.shown, SHARP_FRAME);
+    const last = this.kept.holding(SHARP_FRAME, view);
+    if (!last) {
+      this.render();
+      return;
+    }
+    this.viewControls.showZoom(this.view.zoom);
+    placeFrame(this.ctx, last.picture, last.view, this.view);
+    this.drew(false);
+    clearTimeout(this.wheelRest);
+    this.wheelRest = setTimeout(() => this.render(), WHEEL_REST_MS);
+  }
+
+  private shownNow(): FrameView {
     const { zoom, panX, panY } = this.view;
     return {
       zoom,
@@ -303,10 +380,10 @@ export class GraphEditor {
           const hovered = this.hoveredWireId === this.selectedWireId ? null : endsOf(this.hoveredWireId);
           if (hovered) drawWireHalo(ctx, hovered);
         },
-        overNodes: (ctx) => {
-          drawCrowdedInputs(ctx, frame, crowdedInputs(frame));
+        overNodes: (ctx, shows) => {
+          drawCrowdedInputs(ctx, frame, crowdedInputs(frame), shows);
           const problemOf = this.options.getNodeProblem;
-          if (problemOf) drawProblemMarks(ctx, frame, problemOf);
+          if (problemOf) drawProblemMarks(ctx, frame, problemOf, shows);
         },
       },
     };
@@ -489,7 +566,7 @@ export class GraphEditor {
   }
 
   destroy(): void {
-    clearTimeout(this.wheelPanRest);
+    clearTimeout(this.wheelRest);
     this.listeners.abort();
     dragManager.unregisterDropZone(this.dropZone);
     this.resizeObserver.disconnect();
@@ -542,6 +619,7 @@ export class GraphEditor {
       canvasPosition: (event) => this.canvasPosition(event),
       worldPosition: (event) => this.screenToWorld(this.canvasPosition(event)),
       render: () => this.render(),
+      renderMoving: (nodeIds) => this.renderMoving(nodeIds),
       notify: (text, at) => this.notice.show(text, at),
       openPinInputEditor: (nodeId, pinId, box) => this.showPinInputEditor(nodeId, pinId, box),
       openRenameField: (target, at, name) => this.renameField.show(target, at, name),
@@ -661,12 +739,12 @@ export class GraphEditor {
       this.panTo(next.panX, next.panY);
       // A pan step matches a full pass only to within a wire's antialiasing (wires are cut where
       // they leave the canvas); once the wheel rests, the full pass is drawn.
-      clearTimeout(this.wheelPanRest);
-      this.wheelPanRest = setTimeout(() => this.render(), WHEEL_REST_MS);
+      clearTimeout(this.wheelRest);
+      this.wheelRest = setTimeout(() => this.render(), WHEEL_REST_MS);
       return;
     }
     Object.assign(this.view, next);
-    this.render();
+    this.showZoomed();
   };
 
   private readonly onDoubleClick = (event: MouseEvent): void => handleDoubleClick(this.context, event);

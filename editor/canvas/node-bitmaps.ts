@@ -17,8 +17,12 @@ import type { RenderableNode, RenderablePin } from "./records";
 const GLOW_MARGIN = 12;
 /** Past this many device pixels a node is drawn directly rather than kept. */
 const MAX_BITMAP_PIXELS = 1 << 20;
-/** Bitmaps not used in the latest pass are dropped once all of them hold more device pixels. */
-const BUDGET_PIXELS = 1 << 22;
+/**
+ * Past this many device pixels in all (64 MB), the bitmaps used longest ago are dropped, down to
+ * those of the latest pass. Room for the looks of several zoom levels, so that a return to one
+ * (Home, a clamp, another task's view) copies its looks again instead of drawing them.
+ */
+const BUDGET_PIXELS = 1 << 24;
 /**
  * Sub-pixel steps a node's position is rounded to. Fine, because text snaps to whole pixels
  * vertically: a coarse step would move some titles and labels a pixel from where direct drawing
@@ -39,17 +43,27 @@ export class NodeBitmaps {
   private readonly configKeys = new WeakMap<NodeConfig, string>();
   private pixels = 0;
   private pass = 0;
+  private drawnThisPass = 0;
 
   /** Marks the start of a render pass. */
   beginPass(): void {
     this.pass++;
+    this.drawnThisPass = 0;
   }
 
-  /** Drops bitmaps left unused by the pass just drawn when the cache has grown past its budget. */
+  /** Looks drawn since the start of the latest pass: what it cost beyond copying. */
+  get lookDrawsInPass(): number {
+    return this.drawnThisPass;
+  }
+
+  /**
+   * Drops the bitmaps used longest ago while the cache is over its budget; those the pass just
+   * drawn used stay.
+   */
   endPass(): void {
-    if (this.pixels <= BUDGET_PIXELS) return;
+    // The map holds bitmaps in the order of their last use: the oldest first.
     for (const [key, bitmap] of this.bitmaps) {
-      if (bitmap.lastPass === this.pass) continue;
+      if (this.pixels <= BUDGET_PIXELS || bitmap.lastPass === this.pass) return;
       this.bitmaps.delete(key);
       this.pixels -= bitmap.canvas.width * bitmap.canvas.height;
     }
@@ -72,11 +86,15 @@ export class NodeBitmaps {
     const key = this.lookKey(node, layout, look, place.pixelRatio, x.step, y.step);
     let bitmap = this.bitmaps.get(key);
     if (!bitmap) {
+      this.drawnThisPass++;
       const drawn = drawBitmap(node, layout, look, place.pixelRatio, x.step / STEPS, y.step / STEPS);
       if (!drawn) return false;
       bitmap = drawn;
       this.bitmaps.set(key, bitmap);
       this.pixels += bitmap.canvas.width * bitmap.canvas.height;
+    } else if (bitmap.lastPass !== this.pass) {
+      this.bitmaps.delete(key);
+      this.bitmaps.set(key, bitmap);
     }
     bitmap.lastPass = this.pass;
     ctx.setTransform(1, 0, 0, 1, 0, 0);

@@ -28,8 +28,10 @@ export function drawProblemMarks(
   ctx: CanvasRenderingContext2D,
   frame: GraphFrame,
   problemOf: ProblemOf,
+  shows: (nodeId: string) => boolean = () => true,
 ): void {
   for (const record of frame.nodes) {
+    if (!shows(record.id)) continue;
     const problem = problemOf(record.id);
     if (!problem) continue;
     const laid = frame.layOut(record);

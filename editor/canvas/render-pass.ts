@@ -22,7 +22,8 @@ import { Pen } from "./pen";
 import type { NodeRecord, RenderablePin } from "./records";
 import type { NodeBitmaps } from "./node-bitmaps";
 import { WireBatch } from "./wire-bands";
-import { drawWires, type WireLayer } from "./wire-layer";
+import { drawWires, strokeWires, type WireLayer, type WireScene } from "./wire-layer";
+import { placeFrame, type DeviceArea, type FrameView } from "./kept-frame";
 
 /** How far beyond a node's sides its texts are looked for, in world units. */
 const TEXT_OVERRUN = 300;
@@ -52,7 +53,8 @@ export interface RenderState {
   /** Extra marks in world units: `underNodes` after the wires, `overNodes` after the nodes. */
   readonly marks?: {
     underNodes(ctx: CanvasRenderingContext2D): void;
-    overNodes(ctx: CanvasRenderingContext2D): void;
+    /** Marks of the nodes for which `shows` holds. */
+    overNodes(ctx: CanvasRenderingContext2D, shows: (nodeId: string) => boolean): void;
   };
 }
 
@@ -72,32 +74,36 @@ export interface Surface {
   readonly thumbnailOf?: (nodeId: string) => CanvasImageSource | null;
 }
 
-/** A part of the canvas in device pixels. */
-export interface DeviceArea {
-  readonly left: number;
-  readonly top: number;
-  readonly width: number;
-  readonly height: number;
+/**
+ * While nodes are dragged the graph is drawn in two parts: the still part (every other node and
+ * the wires that touch none of the dragged ones) is kept as a picture, and the moving part (the
+ * dragged nodes and their wires) is drawn over a copy of it on every pointer move.
+ */
+export interface Layer {
+  readonly moving: ReadonlySet<string>;
+  readonly part: "still" | "moving";
+}
+
+/** What a pass draws: by default the whole graph over the whole canvas. */
+export interface PassPart {
+  /** Only what shows in this area; the caller clips the canvas to it. */
+  readonly area?: DeviceArea;
+  /** Only one part of a drag's graph; the moving part is drawn over what the canvas holds. */
+  readonly layer?: Layer;
 }
 
 /**
- * Draws the view after a pan of whole device pixels: the previous frame moved by (dx, dy), and
- * a full pass limited to each strip that came into view. Every pixel ends as a full pass would
- * draw it, since the world is drawn the same at every whole-pixel offset.
+ * Draws the view after a pan of whole device pixels from `from`, the view of the frame on the
+ * canvas: that frame moved, and a full pass limited to each strip that came into view. Every
+ * pixel ends as a full pass would draw it, since the world is drawn the same at every
+ * whole-pixel offset.
  */
-export function panPass(
-  surface: Surface,
-  frame: GraphFrame,
-  state: RenderState,
-  dx: number,
-  dy: number,
-): void {
+export function panPass(surface: Surface, frame: GraphFrame, state: RenderState, from: FrameView): void {
   const { ctx } = surface;
   const { width, height } = ctx.canvas;
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.globalCompositeOperation = "copy";
-  ctx.drawImage(ctx.canvas, dx, dy);
-  ctx.globalCompositeOperation = "source-over";
+  const dx = (state.view.panX - from.panX) * from.pixelRatio;
+  const dy = (state.view.panY - from.panY) * from.pixelRatio;
+  placeFrame(ctx, ctx.canvas, from, state.view);
   const across = { left: dx > 0 ? dx : 0, width: width - Math.abs(dx) };
   const strips: DeviceArea[] = [];
   if (dx !== 0) strips.push({ left: dx > 0 ? 0 : width + dx, top: 0, width: Math.abs(dx), height });
@@ -110,14 +116,22 @@ export function panPass(
     ctx.beginPath();
     ctx.rect(strip.left, strip.top, strip.width, strip.height);
     ctx.clip();
-    renderPass(direct, frame, state, strip);
+    renderPass(direct, frame, state, { area: strip });
     ctx.restore();
   }
 }
 
-/** A full pass, or one limited to an area (the caller clips the canvas to it). */
-export function renderPass(surface: Surface, frame: GraphFrame, state: RenderState, area?: DeviceArea): void {
+/** A full pass, or the part of one that `part` names. */
+export function renderPass(
+  surface: Surface,
+  frame: GraphFrame,
+  state: RenderState,
+  part: PassPart = {},
+): void {
   const { ctx, pixelRatio: ratio } = surface;
+  const { area, layer } = part;
+  // Whether a node of the given id is drawn in this pass.
+  const drawsNode = layer ? (id: string) => layer.moving.has(id) === (layer.part === "moving") : () => true;
   const { zoom, panX, panY } = state.view;
   const topLeft = screenToWorld(state.view, screenPoint(0, 0));
   const onCanvas: WorldRect = {
@@ -140,10 +154,14 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
       }
     : onCanvas;
   const wires: number[] = [];
+  // Still nodes at the far ends of dragged nodes' wires.
+  const stillEnds = new Set<NodeRecord>();
   for (const connection of frame.connections()) {
     const from = frame.nodeById(connection.fromNodeId);
     const to = frame.nodeById(connection.toNodeId);
     if (!from || !to || !wireMayShow(frame, from, to, visible)) continue;
+    if (layer && (layer.moving.has(from.id) || layer.moving.has(to.id)) !== (layer.part === "moving"))
+      continue;
     const source = frame.layOut(from);
     const target = frame.layOut(to);
     if (!source || !target) continue;
@@ -152,6 +170,8 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     const startPin = pinById(source.node.outputs, connection.fromPinId);
     if (!start || !end || !startPin) continue;
     wires.push(start.x, start.y, end.x, end.y, startPin.type === "exec" ? 1 : 0);
+    if (layer?.part === "moving")
+      for (const end of [from, to]) if (!layer.moving.has(end.id)) stillEnds.add(end);
   }
   let pen = new Pen(ctx);
   const scene = {
@@ -165,7 +185,8 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     visible: onCanvas,
     wires,
   };
-  if (surface.wireLayer) surface.wireLayer.paint(scene, pen);
+  if (layer?.part === "moving") strokeOutside(frame, stillEnds, scene, pen);
+  else if (surface.wireLayer && !layer) surface.wireLayer.paint(scene, pen);
   else drawWires(scene, pen);
 
   const pending = state.pendingWire;
@@ -180,7 +201,9 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
       batch.stroke(pen);
     }
   }
-  if (state.marks) {
+  // Marks of wires stay with the still part: a dragged node's wires carry none (a press on a
+  // node clears the wire selection, and no wire is hovered while a gesture lasts).
+  if (state.marks && layer?.part !== "moving") {
     state.marks.underNodes(ctx);
     pen = new Pen(ctx);
   }
@@ -195,9 +218,12 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
   const nodesRight = nodesVisible.left + nodesVisible.width;
   const nodesBottom = nodesVisible.top + nodesVisible.height;
   const place = { panX, panY, pixelRatio: ratio };
-  // A pass over an area uses few looks: it must not count the others as unused.
-  if (!area) surface.bitmaps?.beginPass();
+  // A pass over an area, or over the dragged nodes, uses few looks: it must not count the others
+  // as unused.
+  const countsLooks = !area && layer?.part !== "moving";
+  if (countsLooks) surface.bitmaps?.beginPass();
   for (const record of frame.nodes) {
+    if (!drawsNode(record.id)) continue;
     // A box starts at its record's corner: one starting past the right or bottom edge is skipped
     // before its pins are looked up.
     if (record.x > nodesRight || record.y > nodesBottom) continue;
@@ -219,17 +245,37 @@ export function renderPass(surface: Surface, frame: GraphFrame, state: RenderSta
     if (!blitted) drawNode(ctx, laid.node, laid.layout, { ...look, pen });
     if (thumbnail) drawNodeThumbnail(pen, thumbnail, laid.layout.rect, zoom);
   }
-  if (!area) surface.bitmaps?.endPass();
+  if (countsLooks) surface.bitmaps?.endPass();
 
   if (state.marks) {
     ctx.setTransform(ratio * zoom, 0, 0, ratio * zoom, ratio * panX, ratio * panY);
-    state.marks.overNodes(ctx);
+    state.marks.overNodes(ctx, drawsNode);
   }
 
   if (state.selectionBox) {
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     drawSelectionBox(ctx, state.selectionBox);
   }
+}
+
+/**
+ * Strokes a drag's moving wires over the still part, but not over the nodes they end on: in a
+ * full pass those nodes cover them.
+ */
+function strokeOutside(frame: GraphFrame, nodes: ReadonlySet<NodeRecord>, scene: WireScene, pen: Pen): void {
+  const { ctx, pixelRatio: ratio, zoom } = scene;
+  ctx.save();
+  ctx.setTransform(ratio * zoom, 0, 0, ratio * zoom, ratio * scene.panX, ratio * scene.panY);
+  ctx.beginPath();
+  const { left, top, width, height } = scene.visible;
+  ctx.rect(left, top, width, height);
+  for (const node of nodes) {
+    const box = frame.boxOf(node);
+    if (box) ctx.rect(box.left, box.top, box.width, box.height);
+  }
+  ctx.clip("evenodd");
+  strokeWires(scene, pen);
+  ctx.restore();
 }
 
 /**

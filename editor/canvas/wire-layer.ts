@@ -27,9 +27,15 @@ export interface WireScene {
 
 /** Clears the canvas and strokes the wires; the context is left with the world transform. */
 export function drawWires(scene: WireScene, pen: Pen): void {
-  const { ctx, pixelRatio: ratio, zoom, wires } = scene;
+  const { ctx, pixelRatio: ratio } = scene;
   ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
   ctx.clearRect(0, 0, scene.width, scene.height);
+  strokeWires(scene, pen);
+}
+
+/** Strokes the wires over what the canvas holds; the context is left with the world transform. */
+export function strokeWires(scene: WireScene, pen: Pen): void {
+  const { ctx, pixelRatio: ratio, zoom, wires } = scene;
   ctx.setTransform(ratio * zoom, 0, 0, ratio * zoom, ratio * scene.panX, ratio * scene.panY);
   const batch = new WireBatch(scene.visible, zoom);
   for (let at = 0; at < wires.length; at += WIRE_STRIDE)

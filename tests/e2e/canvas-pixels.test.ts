@@ -238,6 +238,28 @@ describe("kept pictures", () => {
   });
 });
 
+interface Shot {
+  readonly width: number;
+  readonly height: number;
+  readonly rgba: string;
+}
+
+const image = (shot: Shot): RgbaImage => ({
+  width: shot.width,
+  height: shot.height,
+  data: Buffer.from(shot.rgba, "base64"),
+});
+
+/** The frame on the canvas, and a full pass drawn over it. */
+async function frameAndFullPass(page: Page): Promise<{ frame: RgbaImage; full: RgbaImage }> {
+  const [frame, full] = await page.evaluate(() => {
+    const frame = window.canvasTest.snapshot();
+    window.canvasTest.editor().render();
+    return [frame, window.canvasTest.snapshot()];
+  });
+  return { frame: image(frame), full: image(full) };
+}
+
 describe("frames drawn from the last frame", () => {
   // Out and back: nodes, wires and a selected node's glow come into view through the strips.
   // Each step copies the frame before it, so the last one holds what all of them drew; it must
@@ -258,11 +280,6 @@ describe("frames drawn from the last frame", () => {
       [9, 14],
     ] as const)
       await page.mouse.move(start.x + dx, start.y + dy);
-    const image = (shot: { width: number; height: number; rgba: string }): RgbaImage => ({
-      width: shot.width,
-      height: shot.height,
-      data: Buffer.from(shot.rgba, "base64"),
-    });
     const panned = image(await page.evaluate(() => window.canvasTest.snapshot()));
     await page.mouse.up({ button: "middle" });
     const released = image(await page.evaluate(() => window.canvasTest.snapshot()));
@@ -277,5 +294,105 @@ describe("frames drawn from the last frame", () => {
     expect(worstTile).toBeLessThanOrEqual(TILE);
     expect(share).toBeLessThanOrEqual(SHARE);
     expect(Buffer.compare(released.data, full.data)).toBe(0);
+  });
+});
+
+describe("frames drawn over a kept picture", () => {
+  // The dragged node's wire runs over empty canvas, where drawing it over the still part (and
+  // not under the other nodes) changes nothing; the still part must be the graph as it stands,
+  // without the node at its old place, and the dragged node must carry its glow and wire.
+  it.each([1, 2])("drag moves at pixel ratio %i draw what a full pass draws", async (ratio) => {
+    const page = await openEditorsAt(ratio, session(), GRAPH);
+    await page.waitForFunction(() => window.canvasTest.image.complete);
+    const start = await toViewport(page, 20 + 60, 220 + 12);
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    for (const [dx, dy] of [
+      [10, 40],
+      [40, 200],
+      [57, 313],
+    ] as const)
+      await page.mouse.move(start.x + dx, start.y + dy);
+    const dragged = await frameAndFullPass(page);
+    await page.mouse.up();
+    const released = await frameAndFullPass(page);
+    await page.close();
+    const { share, worstTile } = compareImages(dragged.frame, dragged.full);
+    expect(worstTile).toBeLessThanOrEqual(TILE);
+    expect(share).toBeLessThanOrEqual(SHARE);
+    expect(Buffer.compare(released.frame.data, released.full.data)).toBe(0);
+  });
+
+  // Enough different nodes on show that drawing their looks at a new zoom is not cheap.
+  const CROWD: EditorSetup = {
+    nodes: Array.from({ length: 36 }, (_, i) => ({
+      id: `n${i}`,
+      type: "add",
+      name: `Add ${i}`,
+      x: 20 + (i % 6) * 210,
+      y: 20 + Math.floor(i / 6) * 130,
+    })),
+    connections: Array.from({ length: 35 }, (_, i) => wire(`n${i}`, "result", `n${i + 1}`, "a")),
+  };
+  const wheelInPage = (page: Page, x: number, y: number) =>
+    page.evaluate(
+      ([x, y]) => {
+        const editor = window.canvasTest.editor();
+        const rect = editor.canvas.getBoundingClientRect();
+        editor.canvas.dispatchEvent(
+          new WheelEvent("wheel", {
+            deltaY: 100,
+            clientX: rect.left + x!,
+            clientY: rect.top + y!,
+            cancelable: true,
+          }),
+        );
+        // Read in the same task as the step, before the wheel can count as resting.
+        return { sharp: editor.showsSharpFrame, shot: window.canvasTest.snapshot() };
+      },
+      [x, y],
+    );
+
+  it("a wheel step over many looks shows the last frame scaled at once, then the full pass", async () => {
+    const page = await openEditorsAt(1, session(), CROWD);
+    await page.waitForFunction(() => window.canvasTest.image.complete);
+    const before = image(await page.evaluate(() => window.canvasTest.snapshot()));
+    const pointer = { x: 500, y: 300 };
+    const step = await wheelInPage(page, pointer.x, pointer.y);
+    expect(step.sharp).toBe(false);
+    // The frame before, scaled by 0.9 about the pointer: the stand-in shows every node where
+    // the zoomed view has it (resampled, so only large differences count).
+    const scaled = image(step.shot);
+    let far = 0;
+    for (let y = 0; y < scaled.height; y++)
+      for (let x = 0; x < scaled.width; x++) {
+        const from = {
+          x: Math.round(pointer.x + (x + 0.5 - pointer.x) / 0.9 - 0.5),
+          y: Math.round(pointer.y + (y + 0.5 - pointer.y) / 0.9 - 0.5),
+        };
+        const inside = from.x >= 0 && from.y >= 0 && from.x < before.width && from.y < before.height;
+        const a = seen(scaled, y * scaled.width + x);
+        const b = inside ? seen(before, from.y * before.width + from.x) : BACKGROUND;
+        if (a.some((value, c) => Math.abs(value - b[c]!) > CHANNEL)) far++;
+      }
+    expect(far / (scaled.width * scaled.height)).toBeLessThan(0.01);
+    // Another step keeps scaling the last sharp frame, not the stand-in.
+    expect((await wheelInPage(page, pointer.x, pointer.y)).sharp).toBe(false);
+    await page.waitForFunction(() => window.canvasTest.editor().showsSharpFrame);
+    const rested = await frameAndFullPass(page);
+    const zoom = await page.evaluate(() => window.canvasTest.view().zoom);
+    await page.close();
+    expect(zoom).toBeCloseTo(0.81, 10);
+    expect(Buffer.compare(rested.frame.data, rested.full.data)).toBe(0);
+  });
+
+  it("a wheel step over a few looks draws the full pass at once", async () => {
+    const page = await openEditorsAt(1, session(), GRAPH);
+    await page.waitForFunction(() => window.canvasTest.image.complete);
+    const step = await wheelInPage(page, 300, 200);
+    const { full } = await frameAndFullPass(page);
+    await page.close();
+    expect(step.sharp).toBe(true);
+    expect(Buffer.compare(image(step.shot).data, full.data)).toBe(0);
   });
 });

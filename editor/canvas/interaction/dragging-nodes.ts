@@ -7,6 +7,7 @@ import type { EditorContext, Gesture } from "./gesture";
 export class DraggingNodes implements Gesture {
   /** Press point minus node position, per dragged node, in world units. */
   private readonly dragOffsets = new Map<string, { x: number; y: number }>();
+  private readonly dragged: ReadonlySet<string>;
 
   constructor(
     private readonly editor: EditorContext,
@@ -18,6 +19,7 @@ export class DraggingNodes implements Gesture {
       const node = frame.nodeById(id);
       if (node) this.dragOffsets.set(id, { x: press.x - node.x, y: press.y - node.y });
     }
+    this.dragged = new Set(this.dragOffsets.keys());
   }
 
   move(event: MouseEvent): void {
@@ -25,7 +27,7 @@ export class DraggingNodes implements Gesture {
     for (const [id, offset] of this.dragOffsets) {
       this.editor.options.moveNode(id, pointer.x - offset.x, pointer.y - offset.y);
     }
-    this.editor.render();
+    this.editor.renderMoving(this.dragged);
   }
 
   release(): void {}

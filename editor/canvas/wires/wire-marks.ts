@@ -39,11 +39,13 @@ export function drawCrowdedInputs(
   ctx: CanvasRenderingContext2D,
   frame: GraphFrame,
   crowded: ReadonlyMap<string, readonly string[]>,
+  shows: (nodeId: string) => boolean = () => true,
 ): void {
   ctx.strokeStyle = CROWDED.color;
   ctx.fillStyle = CROWDED.color;
   ctx.lineWidth = 2;
   for (const [nodeId, pinIds] of crowded) {
+    if (!shows(nodeId)) continue;
     const record = frame.nodeById(nodeId);
     const laid = record && frame.layOut(record);
     if (!laid) continue;
