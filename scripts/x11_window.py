@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Looks at the top-level window of one X client, found by its WM_CLASS instance name.
 
-usage: x11_window.py CLASS title|min-size|close
+usage: x11_window.py CLASS title|size|min-size|close
        x11_window.py CLASS click X Y [BUTTON [COUNT]] | keys KEY... | resize WIDTH HEIGHT
   title     prints the window's title (_NET_WM_NAME), or nothing while there is no window
+  size      prints the window's size, as WIDTHxHEIGHT
   min-size  prints the minimum size the window asks for, as WIDTHxHEIGHT
   close     asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW)
   dialog    prints the title of the client's dialog (a window transient for another), if any
@@ -15,7 +16,6 @@ usage: x11_window.py CLASS title|min-size|close
   resize    sets the window's size, as a user dragging its corner does
 """
 import sys
-import time
 
 from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest
@@ -41,26 +41,26 @@ def find_window(screen, wanted_class, transient=False):
 
 
 def click(dpy, window, x, y, button=1, count=1):
+    """The pointer moves there, then the button goes down and up COUNT times in one batch: the
+    server stamps the presses alike however loaded the machine is, so two make a double click."""
     origin = window.translate_coords(dpy.screen().root, 0, 0)
     xtest.fake_input(dpy, X.MotionNotify, x=x - origin.x, y=y - origin.y)
     dpy.sync()
-    time.sleep(0.1)
     for _ in range(count):
         xtest.fake_input(dpy, X.ButtonPress, button)
         xtest.fake_input(dpy, X.ButtonRelease, button)
-        dpy.sync()
-        time.sleep(0.05)
+    dpy.sync()
 
 
 def keys(dpy, names):
-    for name in names:
-        code = dpy.keysym_to_keycode(XK.string_to_keysym(name))
-        if not code:
-            raise SystemExit(f"no key named {name}")
+    codes = [dpy.keysym_to_keycode(XK.string_to_keysym(name)) for name in names]
+    if 0 in codes:
+        raise SystemExit(f"no key named {names[codes.index(0)]}")
+    # Keys reach the window in the order they are sent.
+    for code in codes:
         xtest.fake_input(dpy, X.KeyPress, code)
         xtest.fake_input(dpy, X.KeyRelease, code)
-        dpy.sync()
-        time.sleep(0.05)
+    dpy.sync()
 
 
 def main(wanted_class, command, *args):
@@ -73,6 +73,9 @@ def main(wanted_class, command, *args):
         if name is not None:
             value = name.value
             print(value.decode("utf-8") if isinstance(value, bytes) else value)
+    elif command == "size":
+        geometry = window.get_geometry()
+        print(f"{geometry.width}x{geometry.height}")
     elif command == "min-size":
         hints = window.get_wm_normal_hints()
         print(f"{hints.min_width}x{hints.min_height}")

@@ -1,6 +1,7 @@
 #include "shell/web_view.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "shell/asset_scheme.h"
 #include "shell/gobject_ptr.h"
@@ -52,6 +53,16 @@ gboolean keep_on_origin(WebKitWebView*, WebKitPolicyDecision* decision,
 
 GtkWidget* refuse_new_window(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
+// Trace mode says when the page has handled each click, key and resize and drawn the frame that
+// shows it (two animation frames later), so a script driving the window waits for the page
+// instead of for a time that a loaded machine can stretch. Capturing on the window sees every
+// event, even one the page stops.
+constexpr const char* kTraceInput =
+    "for (const type of ['mouseup', 'keyup', 'resize'])"
+    " addEventListener(type, () => requestAnimationFrame(() => requestAnimationFrame(() =>"
+    " setTimeout(() => console.info(type === 'resize'"
+    " ? `Handled resize ${innerWidth}x${innerHeight}` : `Handled ${type}`)))), true);";
+
 // Trace mode shows each question the page asks; the dialog itself is left to whoever shows it.
 gboolean trace_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
   std::fprintf(stderr, "volmar: dialog %s\n", webkit_script_dialog_get_message(dialog));
@@ -72,7 +83,14 @@ WebKitWebView* create_web_view(const AssetTable& assets, DesktopBridge& bridge,
   g_signal_connect(view, "decide-policy", G_CALLBACK(keep_on_origin),
                    const_cast<PageSource*>(&page));
   g_signal_connect(view, "create", G_CALLBACK(refuse_new_window), nullptr);
-  if (trace) g_signal_connect(view, "script-dialog", G_CALLBACK(trace_dialog), nullptr);
+  if (trace) {
+    g_signal_connect(view, "script-dialog", G_CALLBACK(trace_dialog), nullptr);
+    std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script(
+        webkit_user_script_new(kTraceInput, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),
+        webkit_user_script_unref);
+    webkit_user_content_manager_add_script(content.get(), script.get());
+  }
   webkit_web_view_load_uri(view, page.uri.c_str());
   return view;
 }
