@@ -214,6 +214,7 @@ TEST_F(BuildTest, BuildsOfOneNameWaitForEachOther) {
 }
 
 #ifndef _WIN32
+using testing::is_running;
 using testing::write_script;
 
 // The successful cargo of kSucceedingCargo as a shell script, for the tests below that still
@@ -226,14 +227,6 @@ printf 'binary of %s' "$name" > "target/release/$name"
 echo "Compiling $name"
 echo "Finished release" >&2
 )sh";
-
-// Ended, or a zombie that only its new parent can reap: not running either way.
-bool is_running(const std::string& pid) {
-  std::ifstream stat("/proc/" + pid + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  return line[line.rfind(')') + 2] != 'Z';
-}
 
 TEST_F(BuildTest, HandsOutCargosLinesAsTheyComeAndKeepsProgressBarsOutOfTheOutput) {
   write_script(fake_bin / "cargo", std::string(R"sh(

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/line_splitter.h"
 
@@ -61,9 +62,17 @@ TEST(LinuxPlatform, DetachedProgramsLeaveNoZombie) {
   testing::TempDir dir;
   const LinuxPlatform platform;
   for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(platform.start_detached("true", {}, dir.path()), std::nullopt);
+    const std::string name = "pid-" + std::to_string(i);
+    ASSERT_EQ(platform.start_detached("sh", {"-c", "echo $$ > part-$$ && mv part-$$ " + name},
+                                      dir.path()),
+              std::nullopt);
   }
-  usleep(200000);
+  // Checked once each program has ended, which a loaded machine may take its time over.
+  for (int i = 0; i < 3; ++i) {
+    std::string pid = testing::await_file(dir.path() / ("pid-" + std::to_string(i)));
+    pid.erase(pid.find('\n'));
+    while (testing::is_running(pid)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_EQ(testing::zombie_children(), 0);
   const auto error = platform.start_detached("true", {}, dir.path() / "missing");
   ASSERT_TRUE(error);

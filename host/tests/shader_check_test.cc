@@ -92,10 +92,18 @@ TEST_F(ShaderCheckTest, CompilersRunWithinLimitsAndFileNamesAreNeverOptions) {
                    "'\nif [ \"$5\" = ./slow.hlsl ]; then sleep 600 & echo $! > '" +
                    child_pid.string() + "'; wait; fi\n");
   testing::ScopedPath path(fake_bin);
+  const std::size_t memory = std::size_t{512} << 20;
 
-  const Outcome outcome =
-      check_shaders(platform, {{"-v", ""}, {"--help", ""}, {"slow.hlsl", ""}, {"after.hlsl", ""}},
-                    {std::chrono::milliseconds(300), std::size_t{512} << 20});
+  // The check's time counts from its start, so the quick compilers run in a check of their own:
+  // a loaded machine must not spend the slow one's time on them.
+  const Outcome options =
+      check_shaders(platform, {{"-v", ""}, {"--help", ""}}, {std::chrono::minutes(5), memory});
+  ASSERT_TRUE(options.ok) << options.error;
+  EXPECT_EQ(options.value["diagnostics"], Json::array());
+  // Time enough for the slow compiler to start its child on a loaded machine; the check waits
+  // it out.
+  const Outcome outcome = check_shaders(platform, {{"slow.hlsl", ""}, {"after.hlsl", ""}},
+                                        {std::chrono::seconds(2), memory});
   ASSERT_TRUE(outcome.ok) << outcome.error;
   const Json stopped = diagnostic("slow.hlsl", 0, 0, "error",
                                   "The shader compiler was stopped: it ran past its time limit");

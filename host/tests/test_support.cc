@@ -161,6 +161,13 @@ int zombie_children() {
   }
   return zombies;
 }
+
+bool is_running(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  return line[line.rfind(')') + 2] != 'Z';
+}
 #endif
 
 }  // namespace volmar::testing

@@ -114,6 +114,9 @@ class HostLikeThread {
 
 // Processes whose parent is this one and that have ended without being reaped.
 int zombie_children();
+
+// Whether the process of `pid` still runs: false once it has ended, reaped or not.
+bool is_running(const std::string& pid);
 #endif
 
 }  // namespace volmar::testing
