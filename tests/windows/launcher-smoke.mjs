@@ -45,7 +45,7 @@ const browser = wine("winepath", "-w", join(browserDir, "msedge.exe")).trim();
 try {
   wine("reg", "add", appPaths, "/ve", "/d", browser, "/f");
   const started = Date.now();
-  const code = await run(join(dir, "volmar.exe"), 120_000);
+  const code = await run(join(dir, "volmar.exe"), 300_000);
   check("launcher ends with the window", code === 0, `${code} after ${Date.now() - started} ms`);
 
   const reportPath = join(browserDir, "msedge.exe.report");

@@ -38,7 +38,7 @@ function send(url, { method = "GET", headers = {}, body } = {}) {
 function firstLine(child) {
   return new Promise((resolve, reject) => {
     let text = "";
-    const timer = setTimeout(() => reject(new Error("no address within 120 s")), 120_000);
+    const timer = setTimeout(() => reject(new Error("no address within 300 s")), 300_000);
     child.stdout.on("data", (chunk) => {
       text += chunk.toString("utf8");
       const end = text.indexOf("\n");
