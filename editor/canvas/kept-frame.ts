@@ -53,6 +53,9 @@ export function placeFrame(
     ctx.clip();
   }
   ctx.globalCompositeOperation = "copy";
+  // A scaled frame stands in only until the sharp one is drawn: the nearest pixel is cheaper
+  // than filtering, which in a software canvas costs more than the copy itself.
+  ctx.imageSmoothingEnabled = false;
   ctx.setTransform(
     scale,
     0,

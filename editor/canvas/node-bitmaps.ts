@@ -18,11 +18,12 @@ const GLOW_MARGIN = 12;
 /** Past this many device pixels a node is drawn directly rather than kept. */
 const MAX_BITMAP_PIXELS = 1 << 20;
 /**
- * Past this many device pixels in all (64 MB), the bitmaps used longest ago are dropped, down to
- * those of the latest pass. Room for the looks of several zoom levels, so that a return to one
- * (Home, a clamp, another task's view) copies its looks again instead of drawing them.
+ * Past this many device pixels in all (128 MB), the bitmaps used longest ago are dropped, down to
+ * those of the latest pass. Room for the looks of every wheel step between zoom 1 and 0.25 over a
+ * thousand nodes, so that a return to a zoom (Home, a clamp, the way back) copies its looks again
+ * instead of drawing them.
  */
-const BUDGET_PIXELS = 1 << 24;
+const BUDGET_PIXELS = 1 << 25;
 /**
  * Sub-pixel steps a node's position is rounded to. Fine, because text snaps to whole pixels
  * vertically: a coarse step would move some titles and labels a pixel from where direct drawing

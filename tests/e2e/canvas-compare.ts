@@ -19,11 +19,11 @@ const ROUNDS = 3;
 const FRAMES_PER_ROUND = 25;
 const INTERACTION_FRAMES = 40;
 
-/** Wheel steps of zoomSteps: 13 out from zoom 1 and 13 back. */
+/** Wheel steps of a round of zoomSteps: 13 out from zoom 1 and 13 back. */
 const ZOOM_STEPS = 26;
 
 /** A step's own median and the main thread's CPU milliseconds per frame it drew. */
-async function cpuPerFrame(cdp: CDPSession, frames: number, step: () => Promise<number>) {
+async function cpuPerFrame<T>(cdp: CDPSession, frames: number, step: () => Promise<T>) {
   const before = await threadMs(cdp);
   const median = await step();
   return { median, cpu: ((await threadMs(cdp)) - before) / frames };
@@ -93,13 +93,18 @@ export async function runCanvasComparison(): Promise<void> {
               `(median of ${INTERACTION_FRAMES}, pass + pixels / main-thread CPU per frame)`,
           );
         }
-        await page.evaluate(() => window.canvasCompare.view(false));
-        const zoom = await cpuPerFrame(cdp, ZOOM_STEPS, () =>
-          page.evaluate(() => window.canvasCompare.zoomSteps()),
-        );
+        // Sharp frames at zooms drawn for the first time, then at the same zooms again; then the
+        // wheel turned without rest.
+        const steps = (rest: boolean) =>
+          cpuPerFrame(cdp, ZOOM_STEPS, () => page.evaluate((r) => window.canvasCompare.zoomSteps(r), rest));
+        const firstVisit = await steps(true);
+        const secondVisit = await steps(true);
+        const turning = await steps(false);
         console.log(
-          `volmar, 1000 nodes: first frame after a zoom step ${ms(zoom.median)} /${ms(zoom.cpu)} ` +
-            `(median of ${ZOOM_STEPS} steps, 1 to 0.25 and back / CPU per step)`,
+          `volmar, 1000 nodes: first frame after a zoom step ${ms(turning.median.first)} /${ms(turning.cpu)} ` +
+            `turning the wheel, ${ms(firstVisit.median.first)} after a rest; sharp frame once the wheel rests ` +
+            `${ms(firstVisit.median.sharp)} at a zoom drawn for the first time, ${ms(secondVisit.median.sharp)} ` +
+            `at one seen before (medians of ${ZOOM_STEPS} steps, 1 to 0.25 and back / CPU per step)`,
         );
       }
       await page.evaluate(() => window.canvasCompare.unmount());

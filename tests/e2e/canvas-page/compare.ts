@@ -210,15 +210,25 @@ const canvasCompare = {
     return median(times);
   },
 
-  /** Median of the frames right after each wheel step from zoom 1 out to 0.25 and back. */
-  zoomSteps(): number {
+  /**
+   * Wheel steps from zoom 1 out to 0.25 and back: the median of the first frames after each
+   * step, and with `rest`, of the sharp frame that the resting wheel draws after each of them.
+   * The sharp frames are at zooms drawn for the first time unless the steps were made before.
+   */
+  zoomSteps(rest: boolean): { first: number; sharp: number } {
     const rect = editor!.canvas.getBoundingClientRect();
     const at = { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
-    const times: number[] = [];
+    const ctx = volmarContext();
+    const first: number[] = [];
+    const sharp: number[] = [];
+    editor!.resetView();
     for (const deltaY of [100, -100])
-      for (let i = 0; i < STEPS_TO_QUARTER - 1; i++)
-        times.push(timeFrame(() => wheel(deltaY, at), volmarContext()));
-    return median(times);
+      for (let i = 0; i < STEPS_TO_QUARTER - 1; i++) {
+        first.push(timeFrame(() => wheel(deltaY, at), ctx));
+        if (rest) sharp.push(timeFrame(() => editor!.render(), ctx));
+      }
+    editor!.render();
+    return { first: median(first), sharp: rest ? median(sharp) : NaN };
   },
 
   unmount(): void {
