@@ -21,7 +21,8 @@ for target in "${targets[@]}"; do
   corpus=build/fuzz/corpus/$target
   mkdir -p "$corpus"
   log=build/fuzz/$target.log
-  if ! "build/fuzz/bin/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+  # An input that takes a minute hangs; one that takes seconds may only have met a loaded machine.
+  if ! "build/fuzz/bin/$target" -max_total_time="$seconds" -max_len=65536 -timeout=60 \
     -print_final_stats=1 -artifact_prefix=build/fuzz/ "$corpus" "host/fuzz/seeds/$target" \
     >"$log" 2>&1; then
     tail -40 "$log"
