@@ -13,6 +13,7 @@ import { registerAutosave, restoreAutosave, SUBGRAPHS_KEY, VARIABLES_KEY } from 
 import { refuseStored } from "./refused-values";
 import { restoreSlates, SlateAutosave, SLATES_KEY, type RestoredSlates } from "./slate-autosave";
 import { startBrandGlow } from "./brand-glow";
+import { castFrameShadows } from "./frame-shadow";
 import { holdHistoryDuringGestures, wireEditKeys } from "./edit-keys";
 import { wireProjectBars } from "./project-bar";
 import { SlateSelection } from "./slate-selection";
@@ -36,6 +37,7 @@ export function startWorkspace({ store, slates, drag, storage }: WorkspaceParts)
   performance.mark("workspace-start");
 
   startBrandGlow();
+  castFrameShadows();
   performance.mark("brand-glow-built");
 
   const history = new ProjectHistory(store);
