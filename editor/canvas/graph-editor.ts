@@ -89,6 +89,8 @@ export class GraphEditor {
   /** Whether the canvas shows the view in full detail, not a scaled stand-in. */
   private sharp = false;
   private frameCount = 0;
+  /** The editor is moving dragged nodes: what the owner asks to redraw meanwhile is the drag's frame. */
+  private movingNodes = false;
   /** The zoom of the last full pass, and the most node looks a full pass at that zoom drew. */
   private sharpZoom = 0;
   private zoomPassLooks = 0;
@@ -235,6 +237,9 @@ export class GraphEditor {
   }
 
   render(): void {
+    // An owner that redraws on every change it hears of would otherwise draw each drag move twice,
+    // the second time in full.
+    if (this.movingNodes) return;
     clearTimeout(this.wheelRest);
     this.kept.forget();
     const frame = this.frame();
@@ -287,10 +292,17 @@ export class GraphEditor {
   }
 
   /**
-   * Draws a frame of a drag: the still part of the graph from the kept picture, drawn there by
-   * the drag's first move, and the dragged nodes with their wires over it.
+   * Moves dragged nodes and draws the drag's frame: the still part of the graph from the kept
+   * picture, drawn there by the drag's first move, and the dragged nodes with their wires over it.
    */
-  private renderMoving(moving: ReadonlySet<string>): void {
+  private dragNodes(moves: ReadonlyMap<string, WorldPoint>): void {
+    this.movingNodes = true;
+    try {
+      for (const [id, to] of moves) this.options.moveNode(id, to.x, to.y);
+    } finally {
+      this.movingNodes = false;
+    }
+    const moving = new Set(moves.keys());
     const frame = this.frame();
     const state = this.renderState(frame);
     const view = this.shownNow();
@@ -619,7 +631,7 @@ export class GraphEditor {
       canvasPosition: (event) => this.canvasPosition(event),
       worldPosition: (event) => this.screenToWorld(this.canvasPosition(event)),
       render: () => this.render(),
-      renderMoving: (nodeIds) => this.renderMoving(nodeIds),
+      dragNodes: (moves) => this.dragNodes(moves),
       notify: (text, at) => this.notice.show(text, at),
       openPinInputEditor: (nodeId, pinId, box) => this.showPinInputEditor(nodeId, pinId, box),
       openRenameField: (target, at, name) => this.renameField.show(target, at, name),

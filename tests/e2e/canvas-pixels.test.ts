@@ -300,19 +300,23 @@ describe("frames drawn from the last frame", () => {
 describe("frames drawn over a kept picture", () => {
   // The dragged node's wire runs over empty canvas, where drawing it over the still part (and
   // not under the other nodes) changes nothing; the still part must be the graph as it stands,
-  // without the node at its old place, and the dragged node must carry its glow and wire.
+  // without the node at its old place, and the dragged node must carry its glow and wire. The
+  // owner redraws on every move, as the app's does: each move must still draw one frame.
   it.each([1, 2])("drag moves at pixel ratio %i draw what a full pass draws", async (ratio) => {
-    const page = await openEditorsAt(ratio, session(), GRAPH);
+    const page = await openEditorsAt(ratio, session(), { ...GRAPH, redrawOnMove: true });
     await page.waitForFunction(() => window.canvasTest.image.complete);
     const start = await toViewport(page, 20 + 60, 220 + 12);
     await page.mouse.move(start.x, start.y);
     await page.mouse.down();
-    for (const [dx, dy] of [
+    const framesDrawn = () => page.evaluate(() => window.canvasTest.editor().framesDrawn);
+    const framesBefore = await framesDrawn();
+    const moves = [
       [10, 40],
       [40, 200],
       [57, 313],
-    ] as const)
-      await page.mouse.move(start.x + dx, start.y + dy);
+    ] as const;
+    for (const [dx, dy] of moves) await page.mouse.move(start.x + dx, start.y + dy);
+    expect((await framesDrawn()) - framesBefore).toBe(moves.length);
     const dragged = await frameAndFullPass(page);
     await page.mouse.up();
     const released = await frameAndFullPass(page);

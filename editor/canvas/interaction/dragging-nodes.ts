@@ -1,13 +1,12 @@
 // Dragging the selection: every selected node keeps its offset from the pointer.
 
-import type { WorldPoint } from "../coords";
+import { worldPoint, type WorldPoint } from "../coords";
 import type { GraphFrame } from "../graph-frame";
 import type { EditorContext, Gesture } from "./gesture";
 
 export class DraggingNodes implements Gesture {
   /** Press point minus node position, per dragged node, in world units. */
   private readonly dragOffsets = new Map<string, { x: number; y: number }>();
-  private readonly dragged: ReadonlySet<string>;
 
   constructor(
     private readonly editor: EditorContext,
@@ -19,15 +18,14 @@ export class DraggingNodes implements Gesture {
       const node = frame.nodeById(id);
       if (node) this.dragOffsets.set(id, { x: press.x - node.x, y: press.y - node.y });
     }
-    this.dragged = new Set(this.dragOffsets.keys());
   }
 
   move(event: MouseEvent): void {
     const pointer = this.editor.worldPosition(event);
-    for (const [id, offset] of this.dragOffsets) {
-      this.editor.options.moveNode(id, pointer.x - offset.x, pointer.y - offset.y);
-    }
-    this.editor.renderMoving(this.dragged);
+    const moves = new Map<string, WorldPoint>();
+    for (const [id, offset] of this.dragOffsets)
+      moves.set(id, worldPoint(pointer.x - offset.x, pointer.y - offset.y));
+    this.editor.dragNodes(moves);
   }
 
   release(): void {}

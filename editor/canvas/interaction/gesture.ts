@@ -27,8 +27,8 @@ export interface EditorContext {
   canvasPosition(event: MouseEvent): ScreenPoint;
   worldPosition(event: MouseEvent): WorldPoint;
   render(): void;
-  /** Draws a frame of a drag of these nodes: the rest of the graph is kept from the drag's first move. */
-  renderMoving(nodeIds: ReadonlySet<string>): void;
+  /** Moves dragged nodes and draws the frame: the rest of the graph is kept from the drag's first move. */
+  dragNodes(moves: ReadonlyMap<string, WorldPoint>): void;
   /** A short notice at a canvas point. */
   notify(text: string, at: ScreenPoint): void;
   openPinInputEditor(nodeId: string, pinId: string, box: WorldRect): void;

@@ -33,6 +33,8 @@ export interface EditorSetup {
   connections?: ConnectionRecord[];
   /** Options left out of the record. */
   omit?: string[];
+  /** The owner redraws the editor whenever a node moves, as the app's store listeners do. */
+  redrawOnMove?: boolean;
 }
 
 export type Call = [string, ...unknown[]];
@@ -53,6 +55,8 @@ class RecordingOwner {
   readonly connections: ConnectionRecord[];
   readonly options: GraphEditorOptions;
   private seq = 0;
+  /** Draws the owner's editor anew. */
+  redraw = () => {};
 
   constructor(setup: EditorSetup) {
     this.nodes = structuredClone(setup.nodes ?? []);
@@ -75,6 +79,7 @@ class RecordingOwner {
       moveNode: (id, x, y) => {
         record("moveNode")(id, x, y);
         Object.assign(node(id)!, { x, y });
+        if (setup.redrawOnMove) this.redraw();
       },
       removeNode: (id) => {
         record("removeNode")(id);
@@ -139,6 +144,7 @@ const mounted: { owner: RecordingOwner; editor: GraphEditor }[] = [];
 function mount(container: string, setup: EditorSetup) {
   const owner = new RecordingOwner(setup);
   const editor = new GraphEditor(document.getElementById(container)!, owner.options);
+  owner.redraw = () => editor.render();
   mounted.push({ owner, editor });
   return mounted.length - 1;
 }
