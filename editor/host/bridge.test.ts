@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { invoke, pickFolder } from "./bridge";
+import { invoke, invokeWithBytes, pickFolder } from "./bridge";
 
 function installShell(answer: (message: string) => Promise<unknown>) {
   const postMessage = vi.fn(answer);
@@ -87,6 +87,56 @@ describe("browser-mode transport", () => {
   ])("rejects on HTTP %i with the right message", async (status, body, message) => {
     stubServer(status, body);
     await expect(invoke("compile_project")).rejects.toThrow(new Error(message));
+  });
+});
+
+describe("calls whose value carries bytes", () => {
+  const pixels = [0, 128, 255, 1];
+  const answered = { value: { width: 1, height: 1 }, bytes: new Uint8Array(pixels) };
+
+  beforeEach(() => {
+    history.replaceState(null, "", "/#token=s3cret");
+  });
+
+  function stubAnswer(response: Response) {
+    const fetchMock = vi.fn(async () => response);
+    vi.stubGlobal("fetch", fetchMock);
+    return fetchMock;
+  }
+
+  it("asks volmar-serve for the bytes as the body and reads the rest of the value from its header", async () => {
+    const fetchMock = stubAnswer(
+      new Response(new Uint8Array(pixels), {
+        headers: { "Content-Type": "application/octet-stream", "X-Volmar-Value": '{"width":1,"height":1}' },
+      }),
+    );
+    await expect(invokeWithBytes("preview_shader", { hlsl: "x" }, "rgba")).resolves.toEqual(answered);
+    expect(fetchMock).toHaveBeenCalledWith("/bridge/preview_shader", {
+      method: "POST",
+      headers: {
+        "Content-Type": "application/json",
+        "X-Volmar-Token": "s3cret",
+        Accept: "application/octet-stream, application/json",
+      },
+      body: '{"hlsl":"x"}',
+    });
+  });
+
+  it.each([
+    ["the desktop's reply", () => installShell(async () => '{"width":1,"height":1,"rgba":"AID/AQ=="}')],
+    ["a JSON answer of volmar-serve", () => stubServer(200, { ok: true, value: { width: 1, height: 1, rgba: "AID/AQ==" } })],
+  ])("takes base64 bytes out of %s", async (_, answer) => {
+    answer();
+    await expect(invokeWithBytes("preview_shader", {}, "rgba")).resolves.toEqual(answered);
+  });
+
+  it.each([
+    ["a failure answered in JSON", () => stubServer(200, { ok: false, error: "Shader failed to compile" }), "Shader failed to compile"],
+    ["a refusal", () => stubServer(403, {}), "The host refused the request (HTTP 403)"],
+    ["a value without its bytes", () => installShell(async () => '{"width":1}'), "The host's answer has no 'rgba'"],
+  ])("rejects on %s with its message", async (_, answer, message) => {
+    answer();
+    await expect(invokeWithBytes("preview_shader", {}, "rgba")).rejects.toThrow(new Error(message));
   });
 });
 

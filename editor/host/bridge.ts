@@ -6,7 +6,10 @@
 // Desktop messages are JSON texts (WebKit's own value conversion scrambles key order):
 //   {"cmd": "<command>", "args": {...}}                          one of the host's commands
 //   {"dialog": "open", "options": {directory, multiple, title}}  the native folder chooser
-// and each reply is the JSON text of the value. A server that can show the system's folder
+// and each reply is the JSON text of the value. A value that carries bytes (a preview's pixels)
+// holds them in base64 there; volmar-serve, asked with "Accept: application/octet-stream",
+// answers them as the body instead, the rest of the value in the header X-Volmar-Value.
+// A server that can show the system's folder
 // chooser (the Windows launcher) says so in the address ("&dialogs=native"), and the page's
 // folder request then becomes its command "pick_folder" {title}.
 
@@ -36,6 +39,50 @@ export function invoke<T>(command: string, args: Record<string, unknown> = {}): 
   return shell ? postToShell<T>(shell, { cmd: command, args }) : postToServer<T>(command, args);
 }
 
+/** A command's value with the bytes it carries under one key, taken out of it. */
+export interface WithBytes<T> {
+  value: T;
+  bytes: Uint8Array<ArrayBuffer>;
+}
+
+/** Calls a command whose value carries bytes under `key`, cheapest in the transport's way. */
+export async function invokeWithBytes<T>(
+  command: string,
+  args: Record<string, unknown>,
+  key: string,
+): Promise<WithBytes<T>> {
+  const shell = desktopShell();
+  if (shell) return takeBytes(await postToShell<Record<string, unknown>>(shell, { cmd: command, args }), key);
+  return readBytesAnswer<T>(await sendToServer(command, args, "application/octet-stream, application/json"), key);
+}
+
+/** The answer of volmar-serve to a call for bytes: the body itself, or JSON (failures, older hosts). */
+export async function readBytesAnswer<T>(response: Response, key: string): Promise<WithBytes<T>> {
+  if (response.ok && response.headers.get("Content-Type") === "application/octet-stream") {
+    const value = JSON.parse(response.headers.get("X-Volmar-Value") ?? "") as T;
+    return { value, bytes: new Uint8Array(await response.arrayBuffer()) };
+  }
+  return takeBytes(await readAnswer<Record<string, unknown>>(response), key);
+}
+
+function takeBytes<T>(answer: Record<string, unknown>, key: string): WithBytes<T> {
+  const { [key]: text, ...value } = answer;
+  if (typeof text !== "string") throw new Error(`The host's answer has no '${key}'`);
+  return { value: value as T, bytes: decodeBase64(text) };
+}
+
+type Base64Decoder = (text: string) => Uint8Array<ArrayBuffer>;
+
+/** Bytes from base64: the engine's own decoder where it has one, else a loop over atob's text. */
+export function decodeBase64(text: string): Uint8Array<ArrayBuffer> {
+  const native = (Uint8Array as unknown as { fromBase64?: Base64Decoder }).fromBase64;
+  if (native) return native.call(Uint8Array, text);
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let index = 0; index < binary.length; index++) bytes[index] = binary.charCodeAt(index);
+  return bytes;
+}
+
 // Asks for one folder: the native chooser on the desktop or from a server that has one, an
 // in-page prompt in plain browser mode. Answers the chosen path, or null when the user cancels.
 export function pickFolder(options: FolderPickerOptions): Promise<string | null> {
@@ -62,11 +109,16 @@ async function postToShell<T>(shell: ReplyingHandler, message: object): Promise<
 }
 
 async function postToServer<T>(command: string, args: Record<string, unknown>): Promise<T> {
-  const response = await fetch(`/bridge/${encodeURIComponent(command)}`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json", "X-Volmar-Token": serverToken() },
-    body: JSON.stringify(args),
-  });
+  return readAnswer<T>(await sendToServer(command, args));
+}
+
+function sendToServer(command: string, args: Record<string, unknown>, accept?: string): Promise<Response> {
+  const headers: Record<string, string> = { "Content-Type": "application/json", "X-Volmar-Token": serverToken() };
+  if (accept) headers.Accept = accept;
+  return fetch(`/bridge/${encodeURIComponent(command)}`, { method: "POST", headers, body: JSON.stringify(args) });
+}
+
+async function readAnswer<T>(response: Response): Promise<T> {
   if (!response.ok) throw new Error(`The host refused the request (HTTP ${response.status})`);
   const answer = (await response.json()) as { ok: boolean; value?: T; error?: string };
   if (!answer.ok) throw new Error(answer.error ?? "");

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -14,15 +15,31 @@ namespace volmar {
 
 using Json = nlohmann::ordered_json;
 
-// What a command answers: a JSON value or exactly one human-readable message.
+// What a command answers: a JSON value or exactly one human-readable message. A value may
+// carry bytes (a preview's pixels) that belong in it under `bytes_key`: a transport that can
+// send bytes as they are sends them beside the rest of the value, one that sends text writes
+// them into it in base64 (`value_as_text`).
 struct Outcome {
   bool ok = false;
   Json value;
   std::string error;
+  std::string bytes_key;  // empty when the value carries no bytes
+  std::string bytes;
 
-  static Outcome success(Json v) { return {true, std::move(v), {}}; }
-  static Outcome failure(std::string message) { return {false, nullptr, std::move(message)}; }
+  static Outcome success(Json v) { return {true, std::move(v), {}, {}, {}}; }
+  static Outcome success(Json v, std::string key, std::string bytes) {
+    return {true, std::move(v), {}, std::move(key), std::move(bytes)};
+  }
+  static Outcome failure(std::string message) {
+    return {false, nullptr, std::move(message), {}, {}};
+  }
+
+  bool has_bytes() const { return !bytes_key.empty(); }
+  // The whole value, its bytes in base64 under their key.
+  Json value_as_text() &&;
 };
+
+std::string base64(std::string_view bytes);
 
 // A call whose arguments were decoded; running it executes the body (on a worker).
 using PreparedCall = std::function<Outcome()>;

@@ -63,29 +63,6 @@ FrameInputs frame_inputs(const Json& args) {
 
 }  // namespace
 
-std::string base64(std::string_view bytes) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t at = 0;
-  for (; at + 3 <= bytes.size(); at += 3) {
-    const std::uint32_t group = std::uint32_t(std::uint8_t(bytes[at])) << 16 |
-                                std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
-                                std::uint8_t(bytes[at + 2]);
-    for (int shift = 18; shift >= 0; shift -= 6) text += kDigits[(group >> shift) & 63];
-  }
-  if (const std::size_t rest = bytes.size() - at; rest > 0) {
-    std::uint32_t group = std::uint32_t(std::uint8_t(bytes[at])) << 16;
-    if (rest == 2) group |= std::uint32_t(std::uint8_t(bytes[at + 1])) << 8;
-    text += kDigits[(group >> 18) & 63];
-    text += kDigits[(group >> 12) & 63];
-    text += rest == 2 ? kDigits[(group >> 6) & 63] : '=';
-    text += '=';
-  }
-  return text;
-}
-
 void register_preview_command(CommandTable& table, ShaderPreview& preview) {
   table.add("preview_shader", [&preview](const Json& args) -> PreparedCall {
     std::string hlsl = require_string(args, "hlsl");
@@ -102,10 +79,10 @@ void register_preview_command(CommandTable& table, ShaderPreview& preview) {
     return [&preview, hlsl = std::move(hlsl), width, height, slate = std::move(slate), frame] {
       auto answer = preview.render(slate, hlsl, width, height, frame);
       if (auto* message = std::get_if<std::string>(&answer)) return Outcome::failure(*message);
-      const auto& image = std::get<PreviewImage>(answer);
-      Json value{{"width", image.width}, {"height", image.height}, {"rgba", base64(image.rgba)}};
+      auto& image = std::get<PreviewImage>(answer);
+      Json value{{"width", image.width}, {"height", image.height}};
       if (image.loop_cap_reached) value["loopCapReached"] = true;
-      return Outcome::success(std::move(value));
+      return Outcome::success(std::move(value), "rgba", std::move(image.rgba));
     };
   });
 }

@@ -1,8 +1,6 @@
 // The bridge command `preview_shader`: decodes its arguments and answers the preview's pixels
-// as {width, height, rgba} with `rgba` in base64.
+// as {width, height, rgba} with `rgba` the outcome's bytes.
 #pragma once
-
-#include <string_view>
 
 #include "core/command_table.h"
 #include "core/preview.h"
@@ -11,7 +9,5 @@ namespace volmar {
 
 // `preview` must outlive the table.
 void register_preview_command(CommandTable& table, ShaderPreview& preview);
-
-std::string base64(std::string_view bytes);
 
 }  // namespace volmar

@@ -42,6 +42,32 @@ bool is_json(const httplib::Request& request) {
   return equals_ignoring_case(media, "application/json");
 }
 
+// Whether the client takes a command's bytes as the body ("Accept: application/octet-stream").
+bool accepts_bytes(const httplib::Request& request) {
+  const std::string accept = request.get_header_value("Accept");
+  for (std::size_t start = 0; start < accept.size();) {
+    const std::size_t end = std::min(accept.find(',', start), accept.size());
+    std::string_view range = std::string_view(accept).substr(start, end - start);
+    range = range.substr(0, range.find(';'));
+    while (!range.empty() && range.front() == ' ') range.remove_prefix(1);
+    while (!range.empty() && range.back() == ' ') range.remove_suffix(1);
+    if (equals_ignoring_case(range, "application/octet-stream")) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Sent as it is: httplib compresses bodies for clients that accept it, and over a loopback
+// connection that only costs time (brotli took 130-175 ms for one 256 x 256 preview's pixels).
+// A sized provider is never compressed and keeps the body uncopied.
+void send(httplib::Response& response, std::string body, const char* type) {
+  auto kept = std::make_shared<const std::string>(std::move(body));
+  response.set_content_provider(
+      kept->size(), type, [kept](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(kept->data() + offset, length);
+      });
+}
+
 // Connections serve one request after another; a body left unread would be taken for the
 // next request, so a refusal of a request with a body ends the connection after the answer.
 bool carries_body(const httplib::Request& request) {
@@ -190,18 +216,15 @@ class HttpBridge {
     Outcome outcome = std::holds_alternative<std::string>(prepared)
                           ? Outcome::failure(std::get<std::string>(std::move(prepared)))
                           : std::get<PreparedCall>(prepared)();
-    Json answer = outcome.ok ? Json{{"ok", true}, {"value", std::move(outcome.value)}}
+    if (outcome.ok && outcome.has_bytes() && accepts_bytes(request)) {
+      // The body is the bytes as they are; the rest of the value rides in a header.
+      response.set_header("X-Volmar-Value",
+                          outcome.value.dump(-1, ' ', true, Json::error_handler_t::replace));
+      return send(response, std::move(outcome.bytes), "application/octet-stream");
+    }
+    Json answer = outcome.ok ? Json{{"ok", true}, {"value", std::move(outcome).value_as_text()}}
                              : Json{{"ok", false}, {"error", std::move(outcome.error)}};
-    // Sent as it is: httplib compresses JSON bodies for clients that accept it, and over a
-    // loopback connection that only costs time (brotli took 130-175 ms for one 256 x 256
-    // preview's pixels). A sized provider is never compressed and keeps the text uncopied.
-    auto text = std::make_shared<const std::string>(
-        answer.dump(-1, ' ', false, Json::error_handler_t::replace));
-    response.set_content_provider(
-        text->size(), "application/json",
-        [text](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-          return sink.write(text->data() + offset, length);
-        });
+    send(response, answer.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
   }
 
  private:

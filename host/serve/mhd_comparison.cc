@@ -48,9 +48,9 @@ std::string run_command(const Server& server, const std::string& command, const 
       std::holds_alternative<std::string>(prepared)
           ? volmar::Outcome::failure(std::get<std::string>(std::move(prepared)))
           : std::get<volmar::PreparedCall>(prepared)();
-  volmar::Json reply = outcome.ok
-                           ? volmar::Json{{"ok", true}, {"value", std::move(outcome.value)}}
-                           : volmar::Json{{"ok", false}, {"error", std::move(outcome.error)}};
+  volmar::Json reply =
+      outcome.ok ? volmar::Json{{"ok", true}, {"value", std::move(outcome).value_as_text()}}
+                 : volmar::Json{{"ok", false}, {"error", std::move(outcome.error)}};
   return reply.dump(-1, ' ', false, volmar::Json::error_handler_t::replace);
 }
 

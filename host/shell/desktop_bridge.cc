@@ -79,8 +79,11 @@ void DesktopBridge::serve(std::uint64_t id, const std::string& text) {
     return answer_later(id, Outcome::failure(std::move(*refusal)));
   }
   Outcome outcome = std::get<PreparedCall>(prepared)();
-  if (outcome.ok)
-    outcome.value = outcome.value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  // Replies are strings: bytes go as base64 inside the value's text.
+  if (outcome.ok) {
+    outcome = Outcome::success(
+        std::move(outcome).value_as_text().dump(-1, ' ', false, Json::error_handler_t::replace));
+  }
   answer_later(id, std::move(outcome));
 }
 

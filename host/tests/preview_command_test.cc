@@ -28,21 +28,24 @@ class PreviewCommandTest : public ::testing::Test {
   CommandTable table;
 };
 
-TEST_F(PreviewCommandTest, AnswersSizeAndBase64Pixels) {
-  const Outcome outcome = table.call(
-      "preview_shader", {{"hlsl", "text"}, {"width", 1}, {"height", 4096}, {"slate", "2"}});
+TEST_F(PreviewCommandTest, AnswersSizeAndPixelsAsBytesOrBase64) {
+  Outcome outcome = table.call("preview_shader",
+                               {{"hlsl", "text"}, {"width", 1}, {"height", 4096}, {"slate", "2"}});
   ASSERT_TRUE(outcome.ok) << outcome.error;
   EXPECT_EQ(preview.asked, "2|text|1x4096");
-  EXPECT_EQ(outcome.value.dump(), R"({"width":1,"height":1,"rgba":"AID/AQ=="})");
+  EXPECT_EQ(outcome.value.dump(), R"({"width":1,"height":1})");
+  EXPECT_EQ(outcome.bytes_key, "rgba");
+  EXPECT_EQ(outcome.bytes, std::string("\x00\x80\xff\x01", 4));
+  EXPECT_EQ(std::move(outcome).value_as_text().dump(),
+            R"({"width":1,"height":1,"rgba":"AID/AQ=="})");
 }
 
 TEST_F(PreviewCommandTest, SaysWhenALoopReachedItsCap) {
   std::get<PreviewImage>(preview.answer).loop_cap_reached = true;
-  const Outcome outcome =
-      table.call("preview_shader", {{"hlsl", "x"}, {"width", 1}, {"height", 1}});
+  Outcome outcome = table.call("preview_shader", {{"hlsl", "x"}, {"width", 1}, {"height", 1}});
   ASSERT_TRUE(outcome.ok) << outcome.error;
-  EXPECT_EQ(outcome.value.dump(),
-            R"({"width":1,"height":1,"rgba":"AID/AQ==","loopCapReached":true})");
+  EXPECT_EQ(std::move(outcome).value_as_text().dump(),
+            R"({"width":1,"height":1,"loopCapReached":true,"rgba":"AID/AQ=="})");
 }
 
 TEST_F(PreviewCommandTest, PassesThePreviewsMessageOn) {

@@ -3,7 +3,7 @@
 // left alone and then while the node-graph canvas is panned without pause. Prints the frames the
 // panel drew per second and, for the canvas, the page's own frame rate and its longest frame;
 // then where one frame's time goes: the whole request from node, and in the page the wait for
-// the answer, its decoding and the drawing.
+// the answer, its reading and the drawing.
 
 import { cpus, loadavg } from "node:os";
 import type { Page } from "playwright-core";
@@ -18,7 +18,7 @@ interface Counters {
   drawn: number;
   frames: number;
   longestFrame: number;
-  /** Milliseconds per preview frame: waiting for the answer, decoding it, drawing it. */
+  /** Milliseconds per preview frame: waiting for the answer, reading it, drawing it. */
   waits: number[];
   decodes: number[];
   draws: number[];
@@ -40,21 +40,23 @@ function instrument(): void {
     timed(preview ? counters.draws : [], () => (put as (...a: unknown[]) => void).apply(this, args));
     if (preview) counters.drawn++;
   } as typeof put;
-  // Waiting: from the request to its answer's headers. Decoding: the body read and parsed, the
-  // pixels out of their text.
+  // Waiting: from the request to its answer's headers. Decoding: the body read (as bytes, or as
+  // JSON text with the pixels then taken out of their base64).
   const send = window.fetch;
   window.fetch = async (...args) => {
     const started = performance.now();
     const response = await send(...args);
     if (String(args[0]).endsWith("/preview_shader")) {
       counters.waits.push(performance.now() - started);
-      const json = response.json.bind(response);
-      response.json = async () => {
-        const begun = performance.now();
-        const value = await json();
-        counters.decodes.push(performance.now() - begun);
-        return value;
-      };
+      for (const read of ["json", "arrayBuffer"] as const) {
+        const original = response[read].bind(response) as () => Promise<unknown>;
+        (response as unknown as Record<string, () => Promise<unknown>>)[read] = async () => {
+          const begun = performance.now();
+          const value = await original();
+          counters.decodes.push(performance.now() - begun);
+          return value;
+        };
+      }
     }
     return response;
   };
@@ -103,7 +105,7 @@ async function measure(
   const rate = (key: "drawn" | "frames") => ((after[key] - before[key]) / elapsed).toFixed(1);
   return (
     `preview ${rate("drawn")} frames/s, page ${rate("frames")} frames/s (longest frame ${after.longestFrame.toFixed(0)} ms); ` +
-    `per frame, median: answer awaited ${median(after.waits)} ms, decoded ${median(after.decodes)} ms, drawn ${median(after.draws)} ms`
+    `per frame, median: answer awaited ${median(after.waits)} ms, read ${median(after.decodes)} ms, drawn ${median(after.draws)} ms`
   );
 }
 
@@ -156,16 +158,41 @@ export async function runAnimationBenchmark(): Promise<void> {
     const paused = await measure(page, 3, (until) => page.waitForTimeout(until - performance.now()));
     console.log(`paused: ${paused}`);
 
-    // The same frame asked for from node, outside the browser: the worker, the host and the answer's text.
-    const times: number[] = [];
-    for (let run = 0; run < 10; run++) {
-      const sent = performance.now();
-      const answer = await callBridge(serve, "preview_shader", { ...request, slate: "bench", time: run });
+    // The same frame asked for from node, outside the browser: the worker, the host and the
+    // answer, as the page takes it (bytes) and as JSON text with the pixels in base64.
+    const asBytes = (args: object) =>
+      fetch(`${serve.origin}/bridge/preview_shader`, {
+        method: "POST",
+        headers: {
+          "Content-Type": "application/json",
+          "X-Volmar-Token": serve.token,
+          Accept: "application/octet-stream",
+        },
+        body: JSON.stringify(args),
+      }).then(async (response) => {
+        if (response.headers.get("Content-Type") !== "application/octet-stream")
+          throw new Error(await response.text());
+        await response.arrayBuffer();
+      });
+    const asJson = async (args: object) => {
+      const answer = await callBridge(serve, "preview_shader", args);
       if (!answer.ok) throw new Error(answer.error);
-      times.push(performance.now() - sent);
+    };
+    for (const [form, call] of [
+      ["bytes", asBytes],
+      ["JSON", asJson],
+    ] as const) {
+      const times: number[] = [];
+      for (let run = 0; run < 10; run++) {
+        const sent = performance.now();
+        await call({ ...request, slate: "bench", time: run });
+        times.push(performance.now() - sent);
+      }
+      times.sort((a, b) => a - b);
+      console.log(
+        `one frame from node as ${form}: median ${times[5].toFixed(0)} ms, fastest ${times[0].toFixed(0)} ms`,
+      );
     }
-    times.sort((a, b) => a - b);
-    console.log(`one frame from node: median ${times[5].toFixed(0)} ms, fastest ${times[0].toFixed(0)} ms`);
   } finally {
     await browser.close();
     await serve.stop();

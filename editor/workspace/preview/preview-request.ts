@@ -1,7 +1,7 @@
 // The host's live preview: a GPU task's generated shader run on the machine's Vulkan device,
 // answered as 8-bit RGBA rows, top row first.
 
-import { invoke } from "../../host/bridge";
+import { invokeWithBytes } from "../../host/bridge";
 
 export interface PreviewPixels {
   width: number;
@@ -48,29 +48,15 @@ export function previewSize(output: OutputSize): OutputSize {
 
 /** Runs one shader; requests with the same `slate` replace older ones still waiting in the host. */
 export async function previewShader(job: PreviewJob, slate: string): Promise<PreviewPixels> {
-  const answer = await invoke<{ width: number; height: number; rgba: string; loopCapReached?: boolean }>(
+  const { value, bytes } = await invokeWithBytes<{ width: number; height: number; loopCapReached?: boolean }>(
     "preview_shader",
     { ...job, slate },
+    "rgba",
   );
   return {
-    width: answer.width,
-    height: answer.height,
-    rgba: decodeBase64(answer.rgba),
-    loopCapReached: answer.loopCapReached === true,
+    width: value.width,
+    height: value.height,
+    rgba: new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length),
+    loopCapReached: value.loopCapReached === true,
   };
-}
-
-type Base64Decoder = (text: string) => Uint8Array<ArrayBuffer>;
-
-/** Bytes from base64: the engine's own decoder where it has one, else a loop over atob's text. */
-function decodeBase64(text: string): Uint8ClampedArray<ArrayBuffer> {
-  const native = (Uint8Array as unknown as { fromBase64?: Base64Decoder }).fromBase64;
-  if (native) {
-    const bytes = native.call(Uint8Array, text);
-    return new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length);
-  }
-  const binary = atob(text);
-  const bytes = new Uint8ClampedArray(binary.length);
-  for (let index = 0; index < binary.length; index++) bytes[index] = binary.charCodeAt(index);
-  return bytes;
 }
