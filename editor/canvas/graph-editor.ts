@@ -237,6 +237,14 @@ export class GraphEditor {
   }
 
   render(): void {
+    this.drawFull(false);
+  }
+
+  /**
+   * A full pass. With `keep` it is drawn into the kept picture and copied onto the canvas, as
+   * the resting wheel draws it: the next wheel step then scales the picture as it is.
+   */
+  private drawFull(keep: boolean): void {
     // An owner that redraws on every change it hears of would otherwise draw each drag move twice,
     // the second time in full.
     if (this.movingNodes) return;
@@ -244,7 +252,10 @@ export class GraphEditor {
     this.kept.forget();
     const frame = this.frame();
     this.viewControls.showZoom(this.view.zoom);
-    renderPass(this.surface(), frame, this.renderState(frame));
+    const view = this.shownNow();
+    const kept = keep ? this.kept.begin(SHARP_FRAME, view) : null;
+    renderPass({ ...this.surface(), ...(kept && { ctx: kept }) }, frame, this.renderState(frame));
+    if (kept) placeFrame(this.ctx, kept.canvas, view, view);
     const looks = this.bitmaps.lookDrawsInPass;
     if (this.view.zoom !== this.sharpZoom || looks > this.zoomPassLooks) this.zoomPassLooks = looks;
     this.sharpZoom = this.view.zoom;
@@ -334,7 +345,9 @@ export class GraphEditor {
       return;
     }
     const view = this.shownNow();
-    if (this.shown) this.kept.capture(this.canvas, this.shown, SHARP_FRAME);
+    const held = this.kept.holding(SHARP_FRAME, view);
+    if (this.shown && !(held && sameView(held.view, this.shown)))
+      this.kept.capture(this.canvas, this.shown, SHARP_FRAME);
     const last = this.kept.holding(SHARP_FRAME, view);
     if (!last) {
       this.render();
@@ -343,8 +356,13 @@ export class GraphEditor {
     this.viewControls.showZoom(this.view.zoom);
     placeFrame(this.ctx, last.picture, last.view, this.view);
     this.drew(false);
+    this.restWheel();
+  }
+
+  /** Draws the full pass once the wheel has rested. */
+  private restWheel(): void {
     clearTimeout(this.wheelRest);
-    this.wheelRest = setTimeout(() => this.render(), WHEEL_REST_MS);
+    this.wheelRest = setTimeout(() => this.drawFull(true), WHEEL_REST_MS);
   }
 
   private shownNow(): FrameView {
@@ -751,8 +769,7 @@ export class GraphEditor {
       this.panTo(next.panX, next.panY);
       // A pan step matches a full pass only to within a wire's antialiasing (wires are cut where
       // they leave the canvas); once the wheel rests, the full pass is drawn.
-      clearTimeout(this.wheelRest);
-      this.wheelRest = setTimeout(() => this.render(), WHEEL_REST_MS);
+      this.restWheel();
       return;
     }
     Object.assign(this.view, next);

@@ -93,18 +93,20 @@ export async function runCanvasComparison(): Promise<void> {
               `(median of ${INTERACTION_FRAMES}, pass + pixels / main-thread CPU per frame)`,
           );
         }
-        // Sharp frames at zooms drawn for the first time, then at the same zooms again; then the
-        // wheel turned without rest.
-        const steps = (rest: boolean) =>
-          cpuPerFrame(cdp, ZOOM_STEPS, () => page.evaluate((r) => window.canvasCompare.zoomSteps(r), rest));
-        const firstVisit = await steps(true);
-        const secondVisit = await steps(true);
-        const turning = await steps(false);
+        // Sharp frames at zooms drawn for the first time, then at the same zooms again.
+        const steps = (measure: "turning" | "resting" | "sharp") =>
+          cpuPerFrame(cdp, ZOOM_STEPS, () =>
+            page.evaluate((m) => window.canvasCompare.zoomSteps(m), measure),
+          );
+        const sharpNew = await steps("sharp");
+        const sharpSeen = await steps("sharp");
+        const resting = await steps("resting");
+        const turning = await steps("turning");
         console.log(
-          `volmar, 1000 nodes: first frame after a zoom step ${ms(turning.median.first)} /${ms(turning.cpu)} ` +
-            `turning the wheel, ${ms(firstVisit.median.first)} after a rest; sharp frame once the wheel rests ` +
-            `${ms(firstVisit.median.sharp)} at a zoom drawn for the first time, ${ms(secondVisit.median.sharp)} ` +
-            `at one seen before (medians of ${ZOOM_STEPS} steps, 1 to 0.25 and back / CPU per step)`,
+          `volmar, 1000 nodes: first frame after a zoom step ${ms(turning.median)} /${ms(turning.cpu)} ` +
+            `turning the wheel, ${ms(resting.median)} after a rest; sharp frame once the wheel rests ` +
+            `${ms(sharpNew.median)} at a zoom drawn for the first time, ${ms(sharpSeen.median)} at one seen ` +
+            `before (medians of ${ZOOM_STEPS} steps, 1 to 0.25 and back / CPU per step)`,
         );
       }
       await page.evaluate(() => window.canvasCompare.unmount());

@@ -211,24 +211,27 @@ const canvasCompare = {
   },
 
   /**
-   * Wheel steps from zoom 1 out to 0.25 and back: the median of the first frames after each
-   * step, and with `rest`, of the sharp frame that the resting wheel draws after each of them.
-   * The sharp frames are at zooms drawn for the first time unless the steps were made before.
+   * Median of one frame per wheel step from zoom 1 out to 0.25 and back: the first frame after
+   * a step with the wheel turning on, or after it rested since the step before; or the sharp
+   * frame a resting wheel draws after each step (at zooms drawn for the first time, unless the
+   * same steps were made before).
    */
-  zoomSteps(rest: boolean): { first: number; sharp: number } {
+  async zoomSteps(measure: "turning" | "resting" | "sharp"): Promise<number> {
     const rect = editor!.canvas.getBoundingClientRect();
     const at = { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
     const ctx = volmarContext();
-    const first: number[] = [];
-    const sharp: number[] = [];
+    const times: number[] = [];
     editor!.resetView();
     for (const deltaY of [100, -100])
       for (let i = 0; i < STEPS_TO_QUARTER - 1; i++) {
-        first.push(timeFrame(() => wheel(deltaY, at), ctx));
-        if (rest) sharp.push(timeFrame(() => editor!.render(), ctx));
+        const first = timeFrame(() => wheel(deltaY, at), ctx);
+        if (measure === "sharp") times.push(timeFrame(() => editor!.render(), ctx));
+        else times.push(first);
+        while (measure === "resting" && !editor!.showsSharpFrame)
+          await new Promise((resolve) => setTimeout(resolve, 10));
       }
     editor!.render();
-    return { first: median(first), sharp: rest ? median(sharp) : NaN };
+    return median(times);
   },
 
   unmount(): void {
