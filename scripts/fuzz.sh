@@ -12,7 +12,7 @@ targets=(fuzz_bridge_message fuzz_http_request fuzz_project_file)
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVOLMAR_FUZZ=ON -DVOLMAR_BUILD_TESTS=OFF >/dev/null
-if ! built=$(nice cmake --build build/fuzz --target "${targets[@]}" 2>&1); then
+if ! built=$(cmake --build build/fuzz --target "${targets[@]}" 2>&1); then
   echo "$built"
   exit 1
 fi
