@@ -4,6 +4,10 @@
 // makes one bridge call. With VOLMAR_TRACE set it prints "baseline: bridge at <ms since epoch>"
 // when the call arrives, as volmar prints its own first call, and marks the same steps of
 // start-up as volmar does ("baseline: step <name> at <ms>").
+// With --canvas its page is instead one canvas over the whole window, the floor of what a frame
+// of the graph's canvas can cost in this engine: a move with the middle button held pans it by
+// copying it onto itself and filling the strips that came into view, a move with the left one
+// draws one small square at the pointer.
 
 #include <cstdio>
 
@@ -17,8 +21,42 @@ namespace {
 constexpr const char* kPage =
     "<!doctype html><script>webkit.messageHandlers.volmar.postMessage('{}')</script>";
 
-void serve(WebKitURISchemeRequest* request, gpointer) {
-  GInputStream* stream = g_memory_input_stream_new_from_data(kPage, -1, nullptr);
+constexpr const char* kCanvasPage = R"(<!doctype html>
+<body style="margin: 0; overflow: hidden; background: #0a0a0a">
+<canvas></canvas>
+<script>
+  const canvas = document.querySelector("canvas");
+  const ctx = canvas.getContext("2d");
+  canvas.width = innerWidth;
+  canvas.height = innerHeight;
+  for (let y = 0; y < canvas.height; y += 40)
+    for (let x = 0; x < canvas.width; x += 60) {
+      ctx.fillStyle = `hsl(${(x * 7 + y * 3) % 360}, 50%, 40%)`;
+      ctx.fillRect(x, y, 50, 30);
+    }
+  let last = null;
+  addEventListener("mousedown", (event) => (last = [event.clientX, event.clientY]));
+  addEventListener("mouseup", () => (last = null));
+  addEventListener("mousemove", (event) => {
+    if (!last) return;
+    const [dx, dy] = [event.clientX - last[0], event.clientY - last[1]];
+    last = [event.clientX, event.clientY];
+    if (event.buttons & 4) {
+      ctx.drawImage(canvas, dx, dy);
+      ctx.fillStyle = "#123";
+      ctx.fillRect(dx > 0 ? 0 : canvas.width + dx, 0, Math.abs(dx), canvas.height);
+      ctx.fillRect(0, dy > 0 ? 0 : canvas.height + dy, canvas.width, Math.abs(dy));
+    } else {
+      ctx.fillStyle = `hsl(${event.clientX % 360}, 60%, 50%)`;
+      ctx.fillRect(event.clientX - 20, event.clientY - 20, 40, 40);
+    }
+  });
+  webkit.messageHandlers.volmar.postMessage("{}");
+</script>)";
+
+void serve(WebKitURISchemeRequest* request, gpointer page) {
+  GInputStream* stream =
+      g_memory_input_stream_new_from_data(static_cast<const char*>(page), -1, nullptr);
   webkit_uri_scheme_request_finish(request, stream, -1, "text/html");
   g_object_unref(stream);
 }
@@ -52,7 +90,9 @@ int main(int argc, char** argv) {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "volmar");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "volmar");
-  webkit_web_context_register_uri_scheme(context, "volmar", serve, nullptr, nullptr);
+  const bool canvas = argc > 1 && g_strcmp0(argv[1], "--canvas") == 0;
+  webkit_web_context_register_uri_scheme(context, "volmar", serve,
+                                         const_cast<char*>(canvas ? kCanvasPage : kPage), nullptr);
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_hardware_acceleration_policy(settings,

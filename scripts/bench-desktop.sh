@@ -11,7 +11,12 @@
 #   peak memory (VmHWM) of volmar and its WebKit processes after start-up, summed (median of 5),
 #   and per process beside the bare window's;
 #   that sum counts the shared WebKit libraries once per process, so the proportional share
-#   (PSS, the footprint the three add to the machine) is printed beside it.
+#   (PSS, the footprint the three add to the machine) is printed beside it,
+#   the window as a person feels it (scripts/desktop_feel.py: XTest input, the screen read back
+#   until the change shows): Return in a value box to the box closed and to new preview pixels,
+#   Ctrl+Z to the canvas; pan steps, pointer moves dragging a node and wheel steps over 1,000
+#   nodes at zoom 1 and 0.25; and the same pan and moves over the bare window's canvas page, the
+#   engine's floor.
 # Usage: bash scripts/bench-desktop.sh  (after scripts/build.sh; VOLMAR_BIN_DIR overrides the binaries)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +26,10 @@ if [ "${1:-}" != "--in-display" ]; then
   trap 'rm -rf "$work"' EXIT
   mkdir -p "$work/app" "$work/data" "$work/cache" "$work/config" "$work/runtime"
   chmod 700 "$work/runtime"
-  cp "${VOLMAR_BIN_DIR:-$PWD/build/release/bin}/volmar" "$work/app/"
+  bin="${VOLMAR_BIN_DIR:-$PWD/build/release/bin}"
+  cp "$bin/volmar" "$work/app/"
+  # The live preview's worker, for the value edits (absent from builds without Vulkan).
+  if [ -e "$bin/volmar-preview" ]; then cp "$bin/volmar-preview" "$work/app/"; fi
   # shellcheck disable=SC2046
   c++ -std=c++20 -O2 -I host -o "$work/app/baseline" scripts/bench-desktop-baseline.cc \
     $(pkg-config --cflags --libs gtk+-3.0 webkit2gtk-4.1)
@@ -124,4 +132,31 @@ echo "volmar executable: $(($(stat -c %s "$app/volmar") / 1024)) KiB (goal < 10 
 echo "peak memory, volmar + WebKit processes: median $(printf '%s\n' "${memories[@]}" | median) MiB (runs: ${memories[*]} MiB; goal < 350 MB)"
 echo "  of which, median peak per process: $(per_process "$app/peaks" volmar MiB); bare window: $(per_process "$app/peaks" baseline MiB)"
 echo "proportional footprint (PSS) of the same: median $(printf '%s\n' "${footprints[@]}" | median) MiB"
+# The window as a person feels it, through XTest with the screen read back (scripts/desktop_feel.py):
+# value edits in an example, then pan, drag and wheel frames over a thousand nodes, each run in a
+# fresh profile, then the same pan and moves in the bare window's canvas page, the engine's floor.
+feel() { # <log> <command>: starts volmar, runs the command against it, closes it unsaved
+  XDG_DATA_HOME="$app/profile-$2" VOLMAR_TRACE=1 "$app/volmar" >"$1" 2>&1 &
+  local pid=$!
+  for _ in $(seq 300); do grep -q "^volmar: bridge " "$1" && break; sleep 0.1; done
+  echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  /usr/bin/python3 scripts/desktop_feel.py "$pid" "$1" "$2" "${@:3}" || echo "($2 could not be measured)"
+  /usr/bin/python3 scripts/x11_window.py volmar close
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  # Unsaved work: "Close without saving".
+  if kill -0 "$pid" 2>/dev/null; then /usr/bin/python3 scripts/x11_window.py volmar keys Tab Return; fi
+  wait "$pid" || true
+}
+if [ -e "$app/volmar-preview" ]; then
+  feel "$app/feel.log" value-edits 7
+else
+  echo "value edits: not measured (no volmar-preview beside volmar)"
+fi
+/usr/bin/python3 scripts/desktop_feel.py 0 "$app" grid-project
+feel "$app/frames.log" canvas-frames
+"$app/baseline" --canvas >"$log" 2>&1 &
+pid=$!
+/usr/bin/python3 scripts/desktop_feel.py "$pid" "$log" engine-floor
+/usr/bin/python3 scripts/x11_window.py baseline close
+wait "$pid"
 echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
