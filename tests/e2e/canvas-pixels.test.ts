@@ -357,38 +357,42 @@ describe("frames drawn over a kept picture", () => {
       [x, y],
     );
 
-  it("a wheel step over many looks shows the last frame scaled at once, then the full pass", async () => {
-    const page = await openEditorsAt(1, session(), CROWD);
-    await page.waitForFunction(() => window.canvasTest.image.complete);
-    const before = image(await page.evaluate(() => window.canvasTest.snapshot()));
-    const pointer = { x: 500, y: 300 };
-    const step = await wheelInPage(page, pointer.x, pointer.y);
-    expect(step.sharp).toBe(false);
-    // The frame before, scaled by 0.9 about the pointer: the stand-in shows every node where
-    // the zoomed view has it (resampled, so only large differences count).
-    const scaled = image(step.shot);
-    let far = 0;
-    for (let y = 0; y < scaled.height; y++)
-      for (let x = 0; x < scaled.width; x++) {
-        const from = {
-          x: Math.round(pointer.x + (x + 0.5 - pointer.x) / 0.9 - 0.5),
-          y: Math.round(pointer.y + (y + 0.5 - pointer.y) / 0.9 - 0.5),
-        };
-        const inside = from.x >= 0 && from.y >= 0 && from.x < before.width && from.y < before.height;
-        const a = seen(scaled, y * scaled.width + x);
-        const b = inside ? seen(before, from.y * before.width + from.x) : BACKGROUND;
-        if (a.some((value, c) => Math.abs(value - b[c]!) > CHANNEL)) far++;
-      }
-    expect(far / (scaled.width * scaled.height)).toBeLessThan(0.01);
-    // Another step keeps scaling the last sharp frame, not the stand-in.
-    expect((await wheelInPage(page, pointer.x, pointer.y)).sharp).toBe(false);
-    await page.waitForFunction(() => window.canvasTest.editor().showsSharpFrame);
-    const rested = await frameAndFullPass(page);
-    const zoom = await page.evaluate(() => window.canvasTest.view().zoom);
-    await page.close();
-    expect(zoom).toBeCloseTo(0.81, 10);
-    expect(Buffer.compare(rested.frame.data, rested.full.data)).toBe(0);
-  });
+  it.each([1, 2])(
+    "a wheel step over many looks at pixel ratio %i shows the last frame scaled at once, then the full pass",
+    async (ratio) => {
+      const page = await openEditorsAt(ratio, session(), CROWD);
+      await page.waitForFunction(() => window.canvasTest.image.complete);
+      const before = image(await page.evaluate(() => window.canvasTest.snapshot()));
+      const pointer = { x: 500, y: 300 };
+      const step = await wheelInPage(page, pointer.x, pointer.y);
+      expect(step.sharp).toBe(false);
+      // The frame before, scaled by 0.9 about the pointer: the stand-in shows every node where
+      // the zoomed view has it (resampled, so only large differences count).
+      const scaled = image(step.shot);
+      const about = { x: pointer.x * ratio, y: pointer.y * ratio };
+      let far = 0;
+      for (let y = 0; y < scaled.height; y++)
+        for (let x = 0; x < scaled.width; x++) {
+          const from = {
+            x: Math.round(about.x + (x + 0.5 - about.x) / 0.9 - 0.5),
+            y: Math.round(about.y + (y + 0.5 - about.y) / 0.9 - 0.5),
+          };
+          const inside = from.x >= 0 && from.y >= 0 && from.x < before.width && from.y < before.height;
+          const a = seen(scaled, y * scaled.width + x);
+          const b = inside ? seen(before, from.y * before.width + from.x) : BACKGROUND;
+          if (a.some((value, c) => Math.abs(value - b[c]!) > CHANNEL)) far++;
+        }
+      expect(far / (scaled.width * scaled.height)).toBeLessThan(0.01);
+      // A step before the wheel rests is answered the same way.
+      expect((await wheelInPage(page, pointer.x, pointer.y)).sharp).toBe(false);
+      await page.waitForFunction(() => window.canvasTest.editor().showsSharpFrame);
+      const rested = await frameAndFullPass(page);
+      const zoom = await page.evaluate(() => window.canvasTest.view().zoom);
+      await page.close();
+      expect(zoom).toBeCloseTo(0.81, 10);
+      expect(Buffer.compare(rested.frame.data, rested.full.data)).toBe(0);
+    },
+  );
 
   it("a wheel step over a few looks draws the full pass at once", async () => {
     const page = await openEditorsAt(1, session(), GRAPH);
