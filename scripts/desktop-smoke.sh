@@ -33,6 +33,7 @@ fi
 
 exec_dir=$2
 log=$exec_dir/volmar.log
+preview_crop=200x150+1130+580
 # Whatever a failed check left running ends with the smoke.
 trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
 window() { /usr/bin/python3 scripts/x11_window.py volmar "$@"; }
@@ -58,8 +59,8 @@ wait_for() { # what command...
 }
 
 # Conditions.
-lines() { grep -c -- "$1" "${2:-$log}" || true; } # pattern [file]
-logged() { [ "$(lines "$1")" -ge "${2:-1}" ]; }   # pattern [count]
+lines() { grep -c -- "$1" "$log" || true; }     # pattern
+logged() { [ "$(lines "$1")" -ge "${2:-1}" ]; } # pattern [count]
 running() { kill -0 "$1" 2>/dev/null; }
 gone() { ! running "$1"; }
 alive_and() { # pid command...
@@ -73,33 +74,35 @@ preview_calls() { lines '^volmar: bridge preview_shader'; }
 preview_worker_runs() { pgrep -P "$1" -x volmar-preview >/dev/null; } # pid
 previews_asked() { [ "$(preview_calls)" -ge "$1" ]; } # count
 dialog_shown() { seen=$(/usr/bin/python3 scripts/x11_window.py volmar-dialog-check dialog || true) && [ -n "$seen" ]; }
-# Whether the preview's part of the screen, kept in the second file, differs from the first.
+# Whether the plasma preview's part of the screen (the window at 1440x900), kept in the second
+# file, differs from the first.
 preview_differs() { # earlier now
-  import -window root -crop "$crop" "$exec_dir/$2"
+  import -window root -crop "$preview_crop" "$exec_dir/$2"
   [ "$(compare -metric AE "$exec_dir/$1" "$exec_dir/$2" null: 2>&1 || true)" != 0 ]
 }
 
 # Input, as a user's hand gives it; each waits until the page says (under VOLMAR_TRACE) that it
 # has handled the input and drawn the frame after it.
-handled() { lines "CONSOLE .*Handled $1\$"; }
+handled() { lines "CONSOLE .*Handled $1\$"; }          # input
+handled_at_least() { [ "$(handled "$1")" -ge "$2" ]; } # input count
 click() { # x y [button [count]]
   local before
   before=$(handled mouseup)
   window click "$@" || fail "could not find the window to click in"
-  wait_for "the page to handle the click at $1, $2" logged 'CONSOLE .*Handled mouseup$' $((before + ${4:-1}))
+  wait_for "the page to handle the click at $1, $2" handled_at_least mouseup $((before + ${4:-1}))
 }
 press() { # key...
   local before
   before=$(handled keyup)
   window keys "$@" || fail "could not find the window to type in"
-  wait_for "the page to handle the keys $*" logged 'CONSOLE .*Handled keyup$' $((before + $#))
+  wait_for "the page to handle the keys $*" handled_at_least keyup $((before + $#))
 }
 resize() { # width height
   [ "$(window size)" != "$1x$2" ] || return 0
   local before
   before=$(handled "resize $1x$2")
   window resize "$1" "$2" || fail "could not find the window to resize"
-  wait_for "the page drawn at $1x$2" logged "CONSOLE .*Handled resize $1x$2\$" $((before + 1))
+  wait_for "the page drawn at $1x$2" handled_at_least "resize $1x$2" $((before + 1))
 }
 
 # Asks the window to close over unsaved work and answers the page's question with keys.
@@ -231,14 +234,13 @@ check_example() {
   press Home
   click 942 582 1 2
   wait_for "the plasma example to ask for a moving preview" previews_asked 3
-  crop=200x150+1130+580
-  import -window root -crop $crop "$exec_dir/frame-a.png"
+  import -window root -crop "$preview_crop" "$exec_dir/frame-a.png"
   wait_for "the plasma preview to move" preview_differs frame-a.png frame-b.png
   import -window root test-artifacts/desktop-plasma.png
   # Paused, then the Zoom constant (at (60, 330), its value box 120 to the right, 55 down) set to 3.
   click 1263 525
   press Home
-  import -window root -crop $crop "$exec_dir/paused.png"
+  import -window root -crop "$preview_crop" "$exec_dir/paused.png"
   local seen_calls
   seen_calls=$(preview_calls)
   click 612 527
