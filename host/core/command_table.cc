@@ -7,18 +7,24 @@
 namespace volmar {
 
 void CommandTable::add(const std::string& name, Decoder decode) {
+  add(name, [decode = std::move(decode)](const Json& args, CallerGone) { return decode(args); });
+}
+
+void CommandTable::add(const std::string& name, CallerDecoder decode) {
   const bool added = decoders_.emplace(name, std::move(decode)).second;
   if (!added) throw std::logic_error("command registered twice: " + name);
 }
 
 std::variant<PreparedCall, std::string> CommandTable::prepare(const std::string& name,
-                                                              const Json& args) const {
+                                                              const Json& args,
+                                                              CallerGone caller_gone) const {
   const auto found = decoders_.find(name);
   if (found == decoders_.end()) return "Unknown command: " + name;
   try {
     // A call without an argument object is a call with an empty one.
     if (!args.is_null()) require_object(args, {});
-    PreparedCall body = found->second(args.is_null() ? Json::object() : args);
+    PreparedCall body =
+        found->second(args.is_null() ? Json::object() : args, std::move(caller_gone));
     // A body answers a value or a message; nothing it throws may take a worker down.
     return [name, body = std::move(body)] {
       try {

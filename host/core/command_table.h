@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/caller_gone.h"
+
 namespace volmar {
 
 using Json = nlohmann::ordered_json;
@@ -51,16 +53,20 @@ class CommandTable {
   // arguments.
   using Decoder = std::function<PreparedCall(const Json& args)>;
   void add(const std::string& name, Decoder decode);
+  // The same for a body that waits its turn: it may ask whether its caller is still there.
+  using CallerDecoder = std::function<PreparedCall(const Json& args, CallerGone caller_gone)>;
+  void add(const std::string& name, CallerDecoder decode);
 
   // Decodes before anything runs: an unknown name or a bad argument answers the
-  // bridge's own message; otherwise the prepared body.
-  std::variant<PreparedCall, std::string> prepare(const std::string& name, const Json& args) const;
+  // bridge's own message; otherwise the prepared body. Without `caller_gone` the caller stays.
+  std::variant<PreparedCall, std::string> prepare(const std::string& name, const Json& args,
+                                                  CallerGone caller_gone = nullptr) const;
 
   // prepare + run on the calling thread.
   Outcome call(const std::string& name, const Json& args) const;
 
  private:
-  std::map<std::string, Decoder, std::less<>> decoders_;
+  std::map<std::string, CallerDecoder, std::less<>> decoders_;
 };
 
 }  // namespace volmar

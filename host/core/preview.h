@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "core/caller_gone.h"
+
 namespace volmar {
 
 // 8-bit RGBA pixels, rows top first, `width` * 4 bytes a row.
@@ -36,11 +38,12 @@ class ShaderPreview {
   // cap through a buffer at u1 that only the preview declares (VOLMAR_LOOP_CAP_FLAG). A newer
   // request with the same `slate` makes an older one that has not started yet answer at once
   // instead of running. The shader reads `frame` from its constant buffer at b0, when it declares
-  // one.
+  // one. A request whose caller has gone by its turn is answered without running.
   virtual std::variant<PreviewImage, std::string> render(const std::string& slate,
                                                          const std::string& hlsl,
                                                          std::uint32_t width, std::uint32_t height,
-                                                         const FrameInputs& frame = {}) = 0;
+                                                         const FrameInputs& frame = {},
+                                                         const CallerGone& caller_gone = {}) = 0;
 };
 
 inline constexpr std::uint32_t kMaxPreviewSide = 4096;
@@ -48,5 +51,6 @@ inline constexpr std::uint32_t kMaxPreviewSide = 4096;
 inline constexpr std::size_t kMaxPreviewText = std::size_t{16} << 20;
 inline constexpr const char* kPreviewSuperseded = "Preview superseded by a newer request";
 inline constexpr const char* kPreviewBusy = "Preview busy: too many previews are waiting";
+inline constexpr const char* kPreviewCallerGone = "Preview dropped: its caller has gone";
 
 }  // namespace volmar

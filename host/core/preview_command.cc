@@ -64,7 +64,7 @@ FrameInputs frame_inputs(const Json& args) {
 }  // namespace
 
 void register_preview_command(CommandTable& table, ShaderPreview& preview) {
-  table.add("preview_shader", [&preview](const Json& args) -> PreparedCall {
+  table.add("preview_shader", [&preview](const Json& args, CallerGone caller_gone) -> PreparedCall {
     std::string hlsl = require_string(args, "hlsl");
     // The worker takes no more; refused here so a healthy worker is never ended for it.
     if (hlsl.size() > kMaxPreviewText) {
@@ -76,8 +76,9 @@ void register_preview_command(CommandTable& table, ShaderPreview& preview) {
     // Requests without a slate never supersede one another.
     std::string slate = args.contains("slate") ? require_string(args, "slate") : std::string();
     const FrameInputs frame = frame_inputs(args);
-    return [&preview, hlsl = std::move(hlsl), width, height, slate = std::move(slate), frame] {
-      auto answer = preview.render(slate, hlsl, width, height, frame);
+    return [&preview, hlsl = std::move(hlsl), width, height, slate = std::move(slate), frame,
+            caller_gone = std::move(caller_gone)] {
+      auto answer = preview.render(slate, hlsl, width, height, frame, caller_gone);
       if (auto* message = std::get_if<std::string>(&answer)) return Outcome::failure(*message);
       auto& image = std::get<PreviewImage>(answer);
       Json value{{"width", image.width}, {"height", image.height}};

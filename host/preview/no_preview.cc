@@ -8,8 +8,8 @@ namespace {
 class NoPreview : public ShaderPreview {
  public:
   std::variant<PreviewImage, std::string> render(const std::string&, const std::string&,
-                                                 std::uint32_t, std::uint32_t,
-                                                 const FrameInputs&) override {
+                                                 std::uint32_t, std::uint32_t, const FrameInputs&,
+                                                 const CallerGone&) override {
     return std::string("preview unavailable: this build of Volmar has no Vulkan support");
   }
 };

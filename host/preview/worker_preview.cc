@@ -74,31 +74,52 @@ bool WorkerPreview::running_request() {
 
 std::size_t WorkerPreview::waiting_requests() {
   std::lock_guard lock(mutex_);
-  return waiting_;
+  return waiting_.size();
 }
 
-std::variant<PreviewImage, std::string> WorkerPreview::render(const std::string& slate,
-                                                              const std::string& hlsl,
-                                                              std::uint32_t width,
-                                                              std::uint32_t height,
-                                                              const FrameInputs& frame) {
+std::size_t WorkerPreview::requests_run() {
+  std::lock_guard lock(mutex_);
+  return requests_run_;
+}
+
+void WorkerPreview::drop_abandoned() {
+  const auto dropped = std::erase_if(waiting_, [](Waiter* waiter) {
+    waiter->dropped = waiter->caller_gone && waiter->caller_gone();
+    return waiter->dropped;
+  });
+  if (dropped > 0) turn_.notify_all();
+}
+
+std::variant<PreviewImage, std::string> WorkerPreview::render(
+    const std::string& slate, const std::string& hlsl, std::uint32_t width, std::uint32_t height,
+    const FrameInputs& frame, const CallerGone& caller_gone) {
   std::unique_lock lock(mutex_);
   const bool keyed = !slate.empty();
   // A request of a slate that already has one waiting takes that one's place.
-  if (busy_ && waiting_ >= kMaxWaiting && !(keyed && newest_.contains(slate))) {
-    return std::string(kPreviewBusy);
-  }
+  const auto full = [&] {
+    return busy_ && waiting_.size() >= kMaxWaiting && !(keyed && newest_.contains(slate));
+  };
+  // Requests whose callers hung up give their places to one that is still awaited.
+  if (full()) drop_abandoned();
+  if (full()) return std::string(kPreviewBusy);
   const std::uint64_t ticket = ++tickets_;
   if (keyed) {
     newest_[slate] = ticket;
     turn_.notify_all();  // an older request of this slate that waits gives way now
   }
   const auto superseded = [&] { return keyed && newest_[slate] != ticket; };
-  ++waiting_;
-  turn_.wait(lock, [&] { return !busy_ || superseded(); });
-  --waiting_;
+  Waiter waiter{caller_gone};
+  waiting_.push_back(&waiter);
+  turn_.wait(lock, [&] { return waiter.dropped || !busy_ || superseded(); });
+  if (!waiter.dropped) waiting_.remove(&waiter);
   if (superseded()) return std::string(kPreviewSuperseded);
+  // Nobody would read the answer: the turn passes to the next request without running.
+  if (waiter.dropped || (caller_gone && caller_gone())) {
+    if (keyed) newest_.erase(slate);
+    return std::string(kPreviewCallerGone);
+  }
   busy_ = true;
+  ++requests_run_;
   lock.unlock();
 
   auto answer = run_on_worker(hlsl, width, height, frame);

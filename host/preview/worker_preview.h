@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,15 +43,26 @@ class WorkerPreview : public ShaderPreview {
 
   std::variant<PreviewImage, std::string> render(const std::string& slate, const std::string& hlsl,
                                                  std::uint32_t width, std::uint32_t height,
-                                                 const FrameInputs& frame = {}) override;
+                                                 const FrameInputs& frame = {},
+                                                 const CallerGone& caller_gone = {}) override;
 
   // The worker's process id, or 0 when none runs (for tests and the benchmark).
   pid_t worker_pid() const;
-  // Whether a request runs, and how many wait for their turn (for tests).
+  // Whether a request runs, how many wait for their turn and how many were given to the worker
+  // (for tests).
   bool running_request();
   std::size_t waiting_requests();
+  std::size_t requests_run();
 
  private:
+  // A request waiting for its turn. Another request may drop it when its caller has gone.
+  struct Waiter {
+    const CallerGone& caller_gone;
+    bool dropped = false;
+  };
+  // Drops the waiting requests whose callers have gone, so they hold no place (mutex_ held).
+  void drop_abandoned();
+
   std::variant<PreviewImage, std::string> run_on_worker(const std::string& hlsl,
                                                         std::uint32_t width, std::uint32_t height,
                                                         const FrameInputs& frame);
@@ -69,7 +81,8 @@ class WorkerPreview : public ShaderPreview {
   std::mutex mutex_;
   std::condition_variable turn_;
   bool busy_ = false;
-  std::size_t waiting_ = 0;
+  std::list<Waiter*> waiting_;
+  std::size_t requests_run_ = 0;
   // Per slate, the number of the newest request; older ones still waiting give way to it.
   std::map<std::string, std::uint64_t> newest_;
   std::uint64_t tickets_ = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/request_json.h"
+#include "serve/client_hang_up.h"
 #include "serve/connection_threads.h"
 #include "shell/page_policy.h"
 
@@ -212,7 +213,7 @@ class HttpBridge {
       }
       args = std::move(std::get<Json>(read));
     }
-    auto prepared = table_.prepare(command, args);
+    auto prepared = table_.prepare(command, args, client_hung_up(request));
     Outcome outcome = std::holds_alternative<std::string>(prepared)
                           ? Outcome::failure(std::get<std::string>(std::move(prepared)))
                           : std::get<PreparedCall>(prepared)();

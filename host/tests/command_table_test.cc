@@ -107,7 +107,7 @@ TEST_F(CommandTableTest, DecodingRunsAtPrepareAndTheBodyOnlyWhenCalled) {
   const Outcome outcome = std::get<PreparedCall>(prepared)();
   EXPECT_EQ(ran, 1);
   EXPECT_EQ(outcome.value, "hi");
-  EXPECT_THROW(probe.add("echo", nullptr), std::logic_error);
+  EXPECT_THROW(probe.add("echo", CommandTable::Decoder()), std::logic_error);
 }
 
 TEST(CommandTable, AnExceptionFromABodyBecomesItsMessage) {

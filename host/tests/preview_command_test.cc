@@ -10,7 +10,8 @@ class FakePreview : public ShaderPreview {
  public:
   std::variant<PreviewImage, std::string> render(const std::string& slate, const std::string& hlsl,
                                                  std::uint32_t width, std::uint32_t height,
-                                                 const FrameInputs& frame) override {
+                                                 const FrameInputs& frame,
+                                                 const CallerGone&) override {
     asked = slate + "|" + hlsl + "|" + std::to_string(width) + "x" + std::to_string(height);
     asked_frame = frame;
     return answer;

@@ -266,6 +266,33 @@ TEST_F(PreviewTest, OnlyAFewRequestsWait) {
   for (auto& each : waiting) EXPECT_EQ(pixels(each.get()).width, 1u);
 }
 
+// A waiting request whose caller left is answered at its turn without running, and the turn
+// goes on to the next.
+TEST(PreviewQueue, AWaitingRequestWhoseCallerLeftIsNotRun) {
+  // The running request ends when the test ends its worker, not at a time limit.
+  WorkerPreview preview{VOLMAR_PREVIEW_WORKER, 1h};
+  pixels(preview.render("1", shader("worked_example"), 1, 1));
+  auto busy = std::async(std::launch::async,
+                         [&] { return preview.render("1", shader("endless_loop"), 64, 64); });
+  while (!preview.running_request()) std::this_thread::yield();
+  const CallerGone left = [] { return true; };
+  std::vector<std::future<std::variant<PreviewImage, std::string>>> abandoned;
+  for (std::size_t i = 0; i < 3; ++i) {
+    abandoned.push_back(std::async(std::launch::async, [&] {
+      return preview.render("", shader("worked_example"), 1, 1, {}, left);
+    }));
+    while (preview.waiting_requests() != i + 1) std::this_thread::yield();
+  }
+  auto staying = std::async(std::launch::async,
+                            [&] { return preview.render("2", shader("worked_example"), 1, 1); });
+  while (preview.waiting_requests() != 4) std::this_thread::yield();
+  kill(preview.worker_pid(), SIGKILL);
+  EXPECT_EQ(message(busy.get()), "Preview failed: the preview worker ended unexpectedly");
+  EXPECT_EQ(pixels(staying.get()).width, 1u);
+  for (auto& each : abandoned) EXPECT_EQ(message(each.get()), kPreviewCallerGone);
+  EXPECT_EQ(preview.requests_run(), 3u);
+}
+
 // The worker inherits neither the host's blocked stop signals nor its stray descriptors.
 TEST(PreviewLimits, TheWorkerStartsWithNoSignalBlockedAndNoStrayDescriptor) {
   const testing::HostLikeThread host_like;
