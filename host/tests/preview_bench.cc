@@ -1,11 +1,13 @@
 // Where a preview's time goes on the host, for the worked example at 256 x 256: each step of
 // the worker's work timed in this process, then the same through the worker process, then the
-// command with its answer text. Prints medians in milliseconds; never fails on a figure.
-//   volmar_preview_bench <worker> <shader.hlsl> [runs]
+// command with its answer text; and, given an animated shader, where one of its frames at the
+// program's default output size goes. Prints medians in milliseconds; never fails on a figure.
+//   volmar_preview_bench <worker> <shader.hlsl> [runs] [animated.hlsl]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -115,11 +117,53 @@ std::vector<double> timed(int runs, const std::function<void(int)>& body) {
   return millis;
 }
 
+// One frame of an animated shader at 800 x 600, each at a new time: the dispatch and read-back
+// in this process, then through the worker, then the command with its answer.
+void time_frames(const std::filesystem::path& worker, const std::string& hlsl, int runs) {
+  constexpr std::uint32_t kWidth = 800, kHeight = 600;
+  preview::HlslCompiler compiler;
+  preview::VulkanRunner runner;
+  const auto lifted =
+      preview::lift_literals(must(compiler.compile(hlsl)), preview::VulkanRunner::kPushWords);
+  preview::Pipeline* made = must(runner.add(
+      hlsl, lifted.shape, must(preview::scan_spirv(lifted.shape)), lifted.values.size()));
+  must(runner.run(*made, lifted.values, kWidth, kHeight));
+  const auto dispatch = timed(runs, [&](int run) {
+    must(runner.run(*made, lifted.values, kWidth, kHeight, {.time = run * 0.05f}));
+  });
+
+  WorkerPreview preview(worker);
+  must(preview.render("", hlsl, kWidth, kHeight));
+  const auto through = timed(runs, [&](int run) {
+    must(preview.render("", hlsl, kWidth, kHeight, {.time = run * 0.05f}));
+  });
+
+  CommandTable table;
+  register_preview_command(table, preview);
+  std::size_t size = 0;
+  const auto command = [&](bool as_text) {
+    return timed(runs, [&](int run) {
+      const Json args = {
+          {"hlsl", hlsl}, {"width", kWidth}, {"height", kHeight}, {"time", run * 0.05}};
+      Outcome outcome = table.call("preview_shader", args);
+      if (!outcome.ok) std::exit(1);
+      if (as_text) size = std::move(outcome).value_as_text().dump().size();
+    });
+  };
+  const auto bytes = command(false);
+  const auto text = command(true);
+  std::printf(
+      "animated frame %ux%u: dispatch and read-back in process %.2f, through the worker %.2f, "
+      "command answering bytes %.2f, as JSON text (%zu bytes) %.2f\n",
+      kWidth, kHeight, median(dispatch), median(through), median(bytes), size, median(text));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: volmar_preview_bench <worker> <shader.hlsl> [runs]\n");
+    std::fprintf(stderr,
+                 "usage: volmar_preview_bench <worker> <shader.hlsl> [runs] [animated.hlsl]\n");
     return 2;
   }
   const std::string hlsl = testing::read_text(argv[2]);
@@ -145,11 +189,12 @@ int main(int argc, char** argv) {
   const Json args = {{"hlsl", hlsl}, {"width", kSide}, {"height", kSide}};
   std::string text;
   const auto command = timed(runs, [&](int) {
-    const Outcome outcome = table.call("preview_shader", args);
+    Outcome outcome = table.call("preview_shader", args);
     if (!outcome.ok) std::exit(1);
-    text = outcome.value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    text = std::move(outcome).value_as_text().dump(-1, ' ', false, Json::error_handler_t::replace);
   });
   std::printf("command preview_shader with its answer text (%zu bytes), cached: %.2f\n",
               text.size(), median(command));
+  if (argc > 4) time_frames(argv[1], testing::read_text(argv[4]), runs);
   return 0;
 }

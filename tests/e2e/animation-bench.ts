@@ -5,6 +5,8 @@
 // then where one frame's time goes: the whole request from node, and in the page the wait for
 // the answer, its reading and the drawing.
 
+import { execFileSync } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
 import { cpus, loadavg } from "node:os";
 import type { Page } from "playwright-core";
 import { launchChromium } from "./chromium";
@@ -13,6 +15,7 @@ import { drawAnimatedExample } from "./animated-example";
 import { nodeGraphCanvas, openSlate } from "./workspace-driver";
 
 const SECONDS = Number(process.env.ANIMATION_BENCH_SECONDS ?? 10);
+const CLOCK_TICKS = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
 
 interface Counters {
   drawn: number;
@@ -79,6 +82,44 @@ function instrument(): void {
   requestAnimationFrame(tick);
 }
 
+/**
+ * CPU milliseconds used so far by the processes this benchmark started (the preview worker, the
+ * server and the browser's): on a loaded machine the frame rate is the share of the cores they
+ * get, so their CPU per frame is the figure that compares across runs.
+ */
+function cpuMillis(): Record<"worker" | "server" | "browser", number> {
+  const stats = new Map<number, { parent: number; name: string; ticks: number }>();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat: string;
+    try {
+      stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+    } catch {
+      continue; // ended meanwhile
+    }
+    // "pid (name) state ppid ... utime stime ...": the name may hold spaces, so fields count from its end.
+    const close = stat.lastIndexOf(")");
+    const fields = stat.slice(close + 2).split(" ");
+    const name = stat.slice(stat.indexOf("(") + 1, close);
+    stats.set(Number(entry), {
+      parent: Number(fields[1]),
+      name,
+      ticks: Number(fields[11]) + Number(fields[12]),
+    });
+  }
+  const mine = (pid: number): boolean => {
+    for (let at = stats.get(pid)?.parent; at; at = stats.get(at)?.parent) if (at === process.pid) return true;
+    return false;
+  };
+  const totals = { worker: 0, server: 0, browser: 0 };
+  for (const [pid, { name, ticks }] of stats) {
+    if (!mine(pid)) continue;
+    const program = name === "volmar-preview" ? "worker" : name === "volmar-serve" ? "server" : "browser";
+    totals[program] += (ticks * 1000) / CLOCK_TICKS;
+  }
+  return totals;
+}
+
 async function counters(page: Page): Promise<Counters> {
   return page.evaluate(() => {
     const live = (window as unknown as { counters: Counters }).counters;
@@ -98,14 +139,19 @@ async function measure(
   during: (until: number) => Promise<void>,
 ): Promise<string> {
   const before = await counters(page);
+  const cpuBefore = cpuMillis();
   const started = performance.now();
   await during(started + seconds * 1000);
   const elapsed = (performance.now() - started) / 1000;
   const after = await counters(page);
+  const cpuAfter = cpuMillis();
   const rate = (key: "drawn" | "frames") => ((after[key] - before[key]) / elapsed).toFixed(1);
+  const cpu = (program: keyof typeof cpuAfter) =>
+    ((cpuAfter[program] - cpuBefore[program]) / Math.max(1, after.drawn - before.drawn)).toFixed(0);
   return (
     `preview ${rate("drawn")} frames/s, page ${rate("frames")} frames/s (longest frame ${after.longestFrame.toFixed(0)} ms); ` +
-    `per frame, median: answer awaited ${median(after.waits)} ms, read ${median(after.decodes)} ms, drawn ${median(after.draws)} ms`
+    `per frame, median: answer awaited ${median(after.waits)} ms, read ${median(after.decodes)} ms, drawn ${median(after.draws)} ms; ` +
+    `CPU per preview frame: worker ${cpu("worker")} ms, server ${cpu("server")} ms, browser ${cpu("browser")} ms`
   );
 }
 
