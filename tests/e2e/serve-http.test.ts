@@ -105,6 +105,47 @@ describe("POST /bridge/<command>", () => {
   });
 });
 
+describe("a command's bytes (a preview's pixels)", () => {
+  const hlsl = `RWTexture2D<float4> outputBuffer : register(u0);
+[numthreads(8, 8, 1)]
+void CSMain(uint3 id : SV_DispatchThreadID) { outputBuffer[id.xy] = float4(1.0, 0.0, 1.0, 1.0); }`;
+  const call = (command: string, args: object, accept?: string) =>
+    fetch(`${serve.origin}/bridge/${command}`, {
+      method: "POST",
+      headers: {
+        "Content-Type": "application/json",
+        "X-Volmar-Token": serve.token,
+        ...(accept && { Accept: accept }),
+      },
+      body: JSON.stringify(args),
+    });
+
+  it("are the body for a client that asks for them, the rest of the value in a header; base64 in JSON otherwise", async () => {
+    const args = { hlsl, width: 2, height: 1 };
+    const asked = await call("preview_shader", args, "application/json;q=0.5, Application/Octet-Stream");
+    expect(asked.headers.get("Content-Type")).toBe("application/octet-stream");
+    expect(JSON.parse(asked.headers.get("X-Volmar-Value") ?? "")).toEqual({ width: 2, height: 1 });
+    const bytes = Buffer.from(await asked.arrayBuffer());
+    expect([...bytes]).toEqual([255, 0, 255, 255, 255, 0, 255, 255]);
+    const text = await call("preview_shader", args);
+    expect(text.headers.get("Content-Type")).toBe("application/json");
+    expect(await text.json()).toEqual({
+      ok: true,
+      value: { width: 2, height: 1, rgba: bytes.toString("base64") },
+    });
+  });
+
+  it.each([
+    ["a preview that fails", "preview_shader", { hlsl: "not a shader", width: 1, height: 1 }, false],
+    ["a command without bytes", "list_projects", {}, true],
+  ])("%s answers JSON to a client that asks for bytes", async (_, command, args, ok) => {
+    const reply = await call(command, args, "application/octet-stream");
+    expect(reply.headers.get("Content-Type")).toBe("application/json");
+    expect(reply.headers.get("X-Volmar-Value")).toBeNull();
+    expect(((await reply.json()) as { ok: boolean }).ok).toBe(ok);
+  });
+});
+
 describe("the page", () => {
   it("is served with its content type and the app-only content security policy", async () => {
     const reply = await send(serve, "GET", "/", { Host: `127.0.0.1:${serve.port}` });
