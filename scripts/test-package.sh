@@ -78,12 +78,14 @@ check_data_folder() { # name env-assignment expected-projects-folder
   env -i PATH=/usr/bin:/bin HOME="$home" VOLMAR_TRACE=1 $2 \
     "${as_user[@]}" "$programs/volmar-serve" >"$work/address-$1" 2>"$log" &
   server=$!
-  address=""
-  until [ -n "$address" ]; do
+  # The address is read once its line is whole; the limit only keeps a hang from lasting.
+  local give_up=$((SECONDS + 300))
+  until [ "$(wc -l <"$work/address-$1")" -ge 1 ]; do
     kill -0 "$server" 2>/dev/null || fail "$1: volmar-serve ended before printing its address"
-    address=$(head -n 1 "$work/address-$1")
-    [ -n "$address" ] || sleep 0.1
+    [ "$SECONDS" -lt "$give_up" ] || fail "$1: volmar-serve printed no address in 300 s"
+    sleep 0.1
   done
+  address=$(head -n 1 "$work/address-$1")
 
   grep -qxF "volmar-serve: projects in $3 (the user's data folder: the program's folder cannot be written)" "$log" ||
     fail "$1: the trace does not name $3 as the user's data folder"
