@@ -88,7 +88,7 @@ const SINK: NodeTypeDefinition = {
   outputs: [{ id: "exec", name: "", type: "exec" }],
 };
 
-function pass(selected: string[]) {
+function fixtureFrame(): GraphFrame {
   const nodes: NodeRecord[] = [
     { id: "s", type: "source", x: 0, y: 0 },
     { id: "k", type: "sink", x: 300, y: 0, pinValues: { b: "1.5" } },
@@ -97,12 +97,16 @@ function pass(selected: string[]) {
   const connections: ConnectionRecord[] = [
     { id: "w", fromNodeId: "s", fromPinId: "out", toNodeId: "k", toPinId: "a" },
   ];
-  const frame = new GraphFrame({
+  return new GraphFrame({
     nodeConfig: NODE_GRAPH_CONFIG,
     nodeTypes: [SOURCE, SINK],
     getNodes: () => nodes,
     getConnections: () => connections,
   });
+}
+
+function pass(selected: string[]) {
+  const frame = fixtureFrame();
   const state: RenderState = {
     view: { zoom: 0.5, panX: 0, panY: 0 },
     hover: null,
@@ -169,5 +173,44 @@ describe("render pass canvas state", () => {
     const withSelection = pass(["k"]).filter((c) => c.shadowBlur === 0);
     expect(withSelection).toEqual(plain);
     expect(plain.filter((c) => c.op === "fillText" && c.text === "")).toEqual([]);
+  });
+});
+
+describe("render pass marks", () => {
+  // Nodes "s" and "k" in a row at the top, "t" 300 units below "s" (a node's text may run 300
+  // units past its sides, so rows, not columns, tell here which nodes a pass draws).
+  it.each([
+    ["a full pass", { zoom: 1, panX: 0, panY: 0 }, undefined, ["s", "k", "t"]],
+    ["a pass with a row above the canvas", { zoom: 1, panX: 0, panY: -350 }, undefined, ["t"]],
+    [
+      "a strip along the top",
+      { zoom: 1, panX: 0, panY: 0 },
+      { left: 0, top: 0, width: 800, height: 10 },
+      ["s", "k"],
+    ],
+  ])("are drawn only for the nodes drawn: %s", (_, view, area, expected) => {
+    const shown: string[] = [];
+    const state: RenderState = {
+      view,
+      hover: null,
+      selectedNodeIds: new Set(),
+      pendingWire: null,
+      selectionBox: null,
+      marks: {
+        underNodes: () => {},
+        overNodes: (_ctx, shows) => shown.push(...["s", "k", "t"].filter(shows)),
+      },
+    };
+    const { ctx } = recordingContext();
+    const surface = {
+      ctx,
+      width: 800,
+      height: 600,
+      pixelRatio: 1,
+      image: null,
+      measure: (t: string) => 6 * t.length,
+    };
+    renderPass(surface, fixtureFrame(), state, { area });
+    expect(shown).toEqual(expected);
   });
 });

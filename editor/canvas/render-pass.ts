@@ -222,6 +222,10 @@ export function renderPass(
   // as unused.
   const countsLooks = !area && layer?.part !== "moving";
   if (countsLooks) surface.bitmaps?.beginPass();
+  // Marks lie on their nodes: only the nodes drawn here get theirs (a pan strip, or a graph far
+  // larger than the canvas, would otherwise draw every node's mark; a software canvas pays for
+  // each even where nothing shows).
+  const drawn = new Set<string>();
   for (const record of frame.nodes) {
     if (!drawsNode(record.id)) continue;
     // A box starts at its record's corner: one starting past the right or bottom edge is skipped
@@ -230,6 +234,7 @@ export function renderPass(
     const box = frame.boxOf(record);
     const laid = box && rectsOverlap(box, nodesVisible) ? frame.layOut(record) : null;
     if (!laid) continue;
+    drawn.add(record.id);
     const look: NodeLook = {
       config: frame.config,
       zoom,
@@ -249,7 +254,7 @@ export function renderPass(
 
   if (state.marks) {
     ctx.setTransform(ratio * zoom, 0, 0, ratio * zoom, ratio * panX, ratio * panY);
-    state.marks.overNodes(ctx, drawsNode);
+    state.marks.overNodes(ctx, (id) => drawn.has(id));
   }
 
   if (state.selectionBox) {
