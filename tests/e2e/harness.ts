@@ -3,6 +3,7 @@
 
 import { spawn, type ChildProcess } from "node:child_process";
 import { copyFileSync, existsSync, mkdtempSync, rmSync } from "node:fs";
+import { request } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
@@ -91,13 +92,35 @@ export async function callBridge(
   command: string,
   args: unknown = {},
 ): Promise<{ ok: boolean; value?: unknown; error?: string }> {
-  const response = await fetch(`${serve.origin}/bridge/${command}`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json", "X-Volmar-Token": serve.token },
-    body: JSON.stringify(args),
+  // A connection of its own for each call: a kept-alive one may be closed by the server while
+  // this process is busy between calls, and the next call on it fails ("other side closed").
+  const body = JSON.stringify(args);
+  const { status, text } = await new Promise<{ status: number; text: string }>((resolve, reject) => {
+    const call = request(
+      `${serve.origin}/bridge/${command}`,
+      {
+        method: "POST",
+        agent: false,
+        headers: {
+          "Content-Type": "application/json",
+          "Content-Length": Buffer.byteLength(body),
+          "X-Volmar-Token": serve.token,
+        },
+      },
+      (response) => {
+        const chunks: Buffer[] = [];
+        response.on("data", (chunk: Buffer) => chunks.push(chunk));
+        response.on("end", () =>
+          resolve({ status: response.statusCode ?? 0, text: Buffer.concat(chunks).toString() }),
+        );
+        response.on("error", reject);
+      },
+    );
+    call.on("error", reject);
+    call.end(body);
   });
-  if (response.status !== 200) throw new Error(`bridge ${command}: HTTP ${response.status}`);
-  return (await response.json()) as { ok: boolean; value?: unknown; error?: string };
+  if (status !== 200) throw new Error(`bridge ${command}: HTTP ${status}`);
+  return JSON.parse(text) as { ok: boolean; value?: unknown; error?: string };
 }
 
 export interface OpenedApp {
