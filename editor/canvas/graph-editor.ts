@@ -276,8 +276,8 @@ export class GraphEditor {
   private panTo(panX: number, panY: number): void {
     Object.assign(this.view, { panX, panY });
     const shown = this.shown;
-    const dx = shown && (panX - shown.panX) * this.pixelRatio;
-    const dy = shown && (panY - shown.panY) * this.pixelRatio;
+    const dx = shown && wholeIfNearly((panX - shown.panX) * this.pixelRatio);
+    const dy = shown && wholeIfNearly((panY - shown.panY) * this.pixelRatio);
     const gesture = this.gesture;
     if (
       shown === null ||
@@ -791,4 +791,13 @@ export class GraphEditor {
     }
     this.showSearchMenu(at);
   };
+}
+
+/**
+ * A pan worked out from a fractional view comes out a hair off whole pixels (9.000000000000057):
+ * that is still a whole-pixel move, far below anything a pixel can show.
+ */
+function wholeIfNearly(pixels: number): number {
+  const whole = Math.round(pixels);
+  return Math.abs(pixels - whole) < 1e-6 ? whole : pixels;
 }
