@@ -61,6 +61,30 @@ describe("saving over another slate's project", () => {
     await expect.poll(() => storedTasks("___evil")).toBe(fromUR + 1);
     expect(await page.locator(".ask-overlay").count()).toBe(0);
   });
+
+  it("keeps the name saved when the field's own check of it answers after the save", async () => {
+    const page = await workspace.open();
+    await openSlate(page, "1");
+    await page.fill("#project-1-name-input", "Taken");
+    await page.click('.project-btn-save[data-project-id="1"]');
+    expect(await notification(page, "Graph Successfully Saved")).toBe(false);
+
+    // Slate 2 takes the name; its field's check, sent as Save takes the focus, answers last.
+    await page.click('.slate-indicator[data-slate-id="2"]');
+    const held: Array<() => Promise<void>> = [];
+    await page.route("**/bridge/project_exists", (route) => void held.push(() => route.continue()));
+    await page.fill("#project-2-name-input", "Taken");
+    await page.click('.project-btn-save[data-project-id="2"]');
+    expect(await answerQuestion(page, "Replace")).toBe('Replace the saved project "Taken"?');
+    await expect.poll(() => unsaved(page, "1")).toBe(true);
+    expect(held).toHaveLength(1);
+    const answered = page.waitForResponse("**/bridge/project_exists");
+    await held[0]!();
+    await answered;
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    expect(await page.inputValue("#project-2-name-input")).toBe("Taken");
+    expect(await page.locator(".save-notification-content", { hasText: "already exists" }).count()).toBe(0);
+  });
 });
 
 describe("stored values that no start can use", () => {

@@ -18,10 +18,17 @@ export function wireProjectBars(
   history: ProjectHistory,
   actions: ProjectBarActions,
 ): void {
+  // A name check answers after the user may have moved on: the field focused again or the slate
+  // saved (the save asks its own question). A check of an earlier turn then changes nothing.
+  const turns = new Map<SlateId, number>();
+  const nextTurn = (slateId: SlateId): void => {
+    turns.set(slateId, (turns.get(slateId) ?? 0) + 1);
+  };
   for (const button of document.querySelectorAll<HTMLElement>(".project-btn-save")) {
     button.addEventListener("click", async () => {
       const slateId = SLATE_IDS.find((id) => id === button.dataset.projectId);
       if (!slateId) return;
+      nextTurn(slateId);
       // The name typed is the name saved, even while the field's own check is still under way.
       const typed = projectNameInput(slateId)?.value.trim();
       if (typed) store.setProjectName(slateId, typed);
@@ -43,7 +50,14 @@ export function wireProjectBars(
   for (const button of document.querySelectorAll<HTMLElement>(".project-btn-publish")) {
     button.addEventListener("click", () => actions.publish());
   }
-  for (const slateId of SLATE_IDS) wireNameField(store, slateId);
+  for (const slateId of SLATE_IDS) {
+    wireNameField(
+      store,
+      slateId,
+      () => nextTurn(slateId),
+      () => turns.get(slateId),
+    );
+  }
   // An undo or a loaded project can change a name; a field being typed in keeps its text.
   store.on("project-name-changed", () => {
     for (const slateId of SLATE_IDS) {
@@ -74,12 +88,18 @@ function replaceQuestion(
 
 // A name is refused when it is empty or already taken by a saved project; the field then shows
 // the name it had when it received the focus. An accepted name becomes the slate's name.
-function wireNameField(store: ProjectStore, slateId: SlateId): void {
+function wireNameField(
+  store: ProjectStore,
+  slateId: SlateId,
+  nextTurn: () => void,
+  currentTurn: () => number | undefined,
+): void {
   const field = projectNameInput(slateId);
   if (!field) return;
   let remembered = field.value;
   field.addEventListener("focus", () => {
     remembered = field.value;
+    nextTurn();
   });
   field.addEventListener("keydown", (event) => {
     if (event.key === "Enter") field.blur();
@@ -93,7 +113,10 @@ function wireNameField(store: ProjectStore, slateId: SlateId): void {
       return;
     }
     const previous = remembered;
-    if (await projectExists(name)) {
+    const turn = currentTurn();
+    const taken = await projectExists(name);
+    if (currentTurn() !== turn) return;
+    if (taken) {
       field.value = previous;
       notify(`Project "${name}" already exists`, true);
       return;
