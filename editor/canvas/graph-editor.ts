@@ -47,7 +47,7 @@ import { CanvasNotice } from "./overlays/canvas-notice";
 import { ownEntry } from "./records";
 import { panPass, renderPass, type RenderState, type Surface } from "./render-pass";
 import { WireLayer } from "./wire-layer";
-import { KeptPicture, placeFrame, sameView, type FrameView } from "./kept-frame";
+import { KeptPicture, placeFrame, sameCanvas, sameView, type FrameView } from "./kept-frame";
 import { createLabelMeasure, createTextMeasure } from "./text-measure";
 import { fitTitle, titleRoom } from "./node-title";
 import { TITLE_FONT_SIZE } from "./config";
@@ -288,9 +288,7 @@ export class GraphEditor {
       Math.abs(dx) >= this.canvas.width ||
       Math.abs(dy) >= this.canvas.height ||
       shown.zoom !== this.view.zoom ||
-      shown.width !== this.canvas.width ||
-      shown.height !== this.canvas.height ||
-      shown.pixelRatio !== this.pixelRatio ||
+      !sameCanvas(shown, this.shownNow()) ||
       gesture?.pendingWire ||
       gesture?.selectionBox
     ) {
