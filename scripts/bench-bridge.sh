@@ -18,13 +18,9 @@ node tests/e2e/run-bench.mjs tests/e2e/bridge-bench.ts runBridgeBenchmark
 echo "== desktop window"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/app" "$work/data" "$work/cache" "$work/config" "$work/runtime"
-chmod 700 "$work/runtime"
+mkdir -p "$work/app"
 cp "$bin/volmar_desktop_bridge_bench" "$work/app/"
-XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" \
-  XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 \
-  xvfb-run -a -n $((RANDOM % 400 + 100)) -s "-screen 0 1600x1000x24" \
-  "$work/app/volmar_desktop_bridge_bench" "${CALLS:-500}"
+bash scripts/xvfb.sh "$work" "$work/app/volmar_desktop_bridge_bench" "${CALLS:-500}"
 
 echo "== HTTP libraries"
 if [ -x "$bin/volmar-serve-mhd" ]; then

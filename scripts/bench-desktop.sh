@@ -24,8 +24,7 @@ cd "$(dirname "$0")/.."
 if [ "${1:-}" != "--in-display" ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  mkdir -p "$work/app" "$work/data" "$work/cache" "$work/config" "$work/runtime"
-  chmod 700 "$work/runtime"
+  mkdir -p "$work/app"
   bin="${VOLMAR_BIN_DIR:-$PWD/build/release/bin}"
   cp "$bin/volmar" "$work/app/"
   # The live preview's worker, for the value edits (absent from builds without Vulkan).
@@ -33,10 +32,7 @@ if [ "${1:-}" != "--in-display" ]; then
   # shellcheck disable=SC2046
   c++ -std=c++20 -O2 -I host -o "$work/app/baseline" scripts/bench-desktop-baseline.cc \
     $(pkg-config --cflags --libs gtk+-3.0 webkit2gtk-4.1)
-  # A random first display number keeps parallel runs on one machine from racing for the same one.
-  XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" \
-    XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 \
-    xvfb-run -a -n $((RANDOM % 400 + 100)) -s "-screen 0 1600x1000x24" bash "$0" --in-display "$work/app"
+  bash scripts/xvfb.sh "$work" bash "$0" --in-display "$work/app"
   exit
 fi
 

@@ -16,18 +16,14 @@ if [ "${1:-}" != "--in-display" ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   exec_dir="$work/app"
-  mkdir -p "$exec_dir" "$work/data" "$work/cache" "$work/config" "$work/runtime"
-  chmod 700 "$work/runtime"
+  mkdir -p "$exec_dir"
   bin="${VOLMAR_BIN_DIR:-$PWD/build/release/bin}"
   cp "$bin/volmar" "$bin/volmar_dialog_check" "$exec_dir/"
   # The live preview's worker is found beside the executable (absent from builds without Vulkan).
   if [ -e "$bin/volmar-preview" ]; then cp "$bin/volmar-preview" "$exec_dir/"; fi
-  # A random first display number keeps parallel runs on one machine from racing for the same one.
   # A session bus of its own: a second start finds the first through it, and no Volmar already
   # running on the machine's own session catches this one's starts.
-  XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" \
-    XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 \
-    dbus-run-session -- xvfb-run -a -n $((RANDOM % 400 + 100)) -s "-screen 0 1600x1000x24" bash "$0" --in-display "$exec_dir"
+  bash scripts/xvfb.sh "$work" dbus-run-session -- bash "$0" --in-display "$exec_dir"
   exit
 fi
 

@@ -64,6 +64,8 @@ def keys(dpy, names):
 
 
 def main(wanted_class, command, *args):
+    # Every command ends with a round trip (sync), not a flush: an event only flushed before the
+    # script ended was lost now and then on a loaded machine (a Return in about 1 of 20 tries).
     dpy = display.Display()
     window = find_window(dpy.screen(), wanted_class, transient=command in ("dialog", "cancel", "enter"))
     if window is None:
@@ -84,7 +86,7 @@ def main(wanted_class, command, *args):
         delete = dpy.intern_atom("WM_DELETE_WINDOW")
         event = protocol.event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(event)
-        dpy.flush()
+        dpy.sync()
     elif command in ("cancel", "enter"):
         key = dpy.keysym_to_keycode(XK.string_to_keysym("Escape" if command == "cancel" else "Return"))
         window.set_input_focus(X.RevertToParent, X.CurrentTime)
@@ -92,7 +94,7 @@ def main(wanted_class, command, *args):
             event = kind(time=X.CurrentTime, root=dpy.screen().root, window=window, same_screen=1,
                          child=X.NONE, root_x=0, root_y=0, event_x=0, event_y=0, state=0, detail=key)
             window.send_event(event, propagate=True)
-        dpy.flush()
+        dpy.sync()
     elif command == "click" and 2 <= len(args) <= 4:
         click(dpy, window, *map(int, args))
     elif command == "keys" and args:
